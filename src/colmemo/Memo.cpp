@@ -1,0 +1,264 @@
+#include "Memo.h"
+
+#include "Ansi.h"
+#include "AnsiText.h"
+#include "Errors.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <climits>
+
+namespace {
+
+std::string Utf8(const QString& s)
+{
+    return s.toUtf8().toStdString();
+}
+
+} // namespace
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    // The edit control offers one undo step, never a redo of its own.
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { FLastWasUndo = false; });
+    SetWordWrap(true);
+    SetScrollBars(ssVertical);
+}
+
+QString TMemo::ToDocumentText(const QByteArray& bytes)
+{
+    // One pass: decode and turn every line break into the document's '\n'.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* dst = out.data();
+    qsizetype n = 0;
+    const char* p = bytes.constData();
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '\r') {
+            dst[n++] = QLatin1Char('\n');
+            if (i + 1 < size && p[i + 1] == '\n')
+                ++i;
+        } else {
+            dst[n++] = QChar(Ansi::ToUnicode(c));
+        }
+    }
+    out.truncate(n);
+    return out;
+}
+
+QByteArray TMemo::Text() const
+{
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(TextLength()));
+    const QTextDocument* doc = document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin())
+            out.append("\r\n", 2);
+        // QTextBlock::text() keeps every character (toPlainText() would turn
+        // the no-break space into a blank).
+        Ansi::EncodeTo(b.text(), out);
+    }
+    return out;
+}
+
+void TMemo::SetText(const QByteArray& bytes)
+{
+    setPlainText(ToDocumentText(bytes));
+}
+
+qint64 TMemo::TextLength() const
+{
+    const QTextDocument* doc = document();
+    return qint64(doc->characterCount()) - 1 + (doc->blockCount() - 1);
+}
+
+void TMemo::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(Utf8(fileName));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError(Utf8(fileName));
+    file.close();
+
+    // The edit control holds no NUL characters; cutting the text there would
+    // lose data silently, so such a file is refused as a whole.
+    if (bytes.contains('\0'))
+        throw Exception("Datei " + Utf8(fileName)
+                        + " enthält Nullzeichen und kann nicht geladen werden");
+    // Length once every lone CR or LF has become CR LF.
+    qint64 length = bytes.size();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if ((c == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++length;
+    }
+    if (length > INT_MAX)
+        throw EOutOfResources();
+
+    setPlainText(ToDocumentText(bytes));
+}
+
+void TMemo::SaveToFile(const QString& fileName) const
+{
+    const QByteArray bytes = Text();
+    QSaveFile file(fileName);
+    // Where no temporary file can be made beside the target (a directory we
+    // may not write to, holding a file we may), write the file directly.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(Utf8(fileName));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw EFCreateError(Utf8(fileName));
+}
+
+bool TMemo::Modified() const
+{
+    return document()->isModified();
+}
+
+void TMemo::SetModified(bool value)
+{
+    document()->setModified(value);
+}
+
+bool TMemo::CanUndo() const
+{
+    const QTextDocument* doc = document();
+    return FLastWasUndo ? doc->isRedoAvailable() || doc->isUndoAvailable() : doc->isUndoAvailable();
+}
+
+void TMemo::Undo()
+{
+    QTextDocument* doc = document();
+    const bool modified = doc->isModified();
+    if (FLastWasUndo && doc->isRedoAvailable()) {
+        doc->redo();
+        FLastWasUndo = false;
+    } else if (doc->isUndoAvailable()) {
+        doc->undo();
+        FLastWasUndo = true;
+    } else {
+        return;
+    }
+    // Undoing is a change like any other: it never clears the modified flag.
+    if (modified)
+        doc->setModified(true);
+    ensureCursorVisible();
+}
+
+void TMemo::ClearUndo()
+{
+    document()->clearUndoRedoStacks();
+    FLastWasUndo = false;
+}
+
+int TMemo::SelStart() const
+{
+    const QTextCursor c = textCursor();
+    return static_cast<int>(IndexFromCursorPos(c.selectionStart()));
+}
+
+int TMemo::SelLength() const
+{
+    const QTextCursor c = textCursor();
+    return static_cast<int>(IndexFromCursorPos(c.selectionEnd()) - IndexFromCursorPos(c.selectionStart()));
+}
+
+void TMemo::SetSelStart(int pos)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(CursorPosFromIndex(pos));
+    setTextCursor(c);
+}
+
+void TMemo::SetSelLength(int len)
+{
+    const int start = SelStart();
+    QTextCursor c = textCursor();
+    c.setPosition(CursorPosFromIndex(start));
+    c.setPosition(CursorPosFromIndex(qint64(start) + qMax(0, len)), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString TMemo::SelText() const
+{
+    QString s = textCursor().selectedText();
+    s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return s;
+}
+
+void TMemo::SetSelText(const QString& text)
+{
+    QTextDocument* doc = document();
+    // Program insertions cannot be undone: switching undo off empties it.
+    doc->setUndoRedoEnabled(false);
+    QTextCursor c = textCursor();
+    c.insertText(text);
+    setTextCursor(c);
+    doc->setUndoRedoEnabled(true);
+    FLastWasUndo = false;
+    doc->setModified(true);
+}
+
+void TMemo::CutToClipboard() { cut(); }
+void TMemo::CopyToClipboard() { copy(); }
+void TMemo::PasteFromClipboard() { paste(); }
+void TMemo::ClearSelection() { textCursor().removeSelectedText(); }
+void TMemo::SelectAll() { selectAll(); }
+
+bool TMemo::WordWrap() const
+{
+    return lineWrapMode() != QPlainTextEdit::NoWrap;
+}
+
+void TMemo::SetWordWrap(bool on)
+{
+    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SetScrollBars(TScrollStyle style)
+{
+    // Scroll bars are shown always, never "as needed": an appearing scroll bar
+    // makes Qt lay out every block of a large document again.
+    FScrollBars = style;
+    const bool v = style == ssVertical || style == ssBoth;
+    const bool h = style == ssHorizontal || style == ssBoth;
+    setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+qint64 TMemo::IndexFromCursorPos(int cursorPos) const
+{
+    const QTextBlock b = document()->findBlock(cursorPos);
+    return qint64(cursorPos) + (b.isValid() ? b.blockNumber() : document()->blockCount() - 1);
+}
+
+int TMemo::CursorPosFromIndex(qint64 index) const
+{
+    const QTextDocument* doc = document();
+    if (index <= 0)
+        return 0;
+    // Largest block whose start index (position + number) is <= index.
+    int lo = 0, hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        const QTextBlock b = doc->findBlockByNumber(mid);
+        if (qint64(b.position()) + mid <= index)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock b = doc->findBlockByNumber(lo);
+    const qint64 offset = index - (qint64(b.position()) + lo);
+    const int textLength = b.length() - 1;
+    return b.position() + static_cast<int>(qMin<qint64>(offset, textLength));
+}

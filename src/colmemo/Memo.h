@@ -1,0 +1,75 @@
+#pragma once
+// TMemo: the multi-line edit control the colour memo derives from, on
+// QPlainTextEdit. It speaks the edit control's language: single-byte text with
+// CR LF line breaks, positions that count every line break as two characters,
+// one undo step, a modified flag.
+#include <QByteArray>
+#include <QPlainTextEdit>
+#include <QString>
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+    // --- text ---
+    // The whole text as bytes with CR LF line breaks, every character kept.
+    QByteArray Text() const;
+    // Replaces the whole text; every line break becomes CR LF.
+    void SetText(const QByteArray& bytes);
+    // Length of the whole text, line breaks counted as two.
+    qint64 TextLength() const;
+    // Lines.LoadFromFile: the file's bytes become the text (line breaks made
+    // CR LF). Raises EFOpenError, EOutOfResources, or Exception for NUL bytes;
+    // the memo is unchanged then.
+    void LoadFromFile(const QString& fileName);
+    // Lines.SaveToFile: the text byte for byte. The old file is replaced only
+    // once the new one is complete. Raises EFCreateError.
+    void SaveToFile(const QString& fileName) const;
+
+    // --- state ---
+    bool Modified() const;
+    void SetModified(bool value);
+    bool CanUndo() const;
+    void Undo();       // the single undo step; a second Undo undoes the first
+    void ClearUndo();
+
+    // --- selection, in whole-text indices (line break = 2) ---
+    int SelStart() const;
+    int SelLength() const;
+    void SetSelStart(int pos);   // collapses the selection to pos
+    void SetSelLength(int len);  // extends from SelStart
+    QString SelText() const;
+    // Replaces the selection (or inserts at the caret) as a change that
+    // cannot be undone; sets the modified flag.
+    void SetSelText(const QString& text);
+
+    // --- clipboard and selection commands ---
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void ClearSelection();
+    void SelectAll();
+
+    // --- display ---
+    bool WordWrap() const;
+    void SetWordWrap(bool on);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle style);
+
+    // --- position mapping ---
+    // Whole-text index (line break = 2) of a document cursor position.
+    qint64 IndexFromCursorPos(int cursorPos) const;
+    // Document cursor position of a whole-text index; an index on the LF of a
+    // line break maps to the end of that line.
+    int CursorPosFromIndex(qint64 index) const;
+
+    // Decodes file bytes into the document's form (line breaks as '\n').
+    static QString ToDocumentText(const QByteArray& bytes);
+
+private:
+    TScrollStyle FScrollBars = ssVertical;
+    bool FLastWasUndo = false;
+};
