@@ -92,6 +92,10 @@ public:
 
 private:
     friend class TDrawRules;
+    // Makes sure KeyPairs exists and empties it; returns how many entries a
+    // list may fill.
+    int ClearKeyPairs();
+
     TDrawRules* FCollection = nullptr;
 };
 
