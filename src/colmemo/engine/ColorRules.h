@@ -62,6 +62,11 @@ public:
     std::int32_t UpperTextSize = 0;
 
     // --- operations ---
+    // Parses keyword lines (keyword;colour) into KeywordLookup and
+    // KeywordColors. A keyword containing "*" is left out (the lookup cannot
+    // hold it); keywords of any length are kept whole; once all 41 colour
+    // slots are taken, a keyword of yet another colour uses the slot whose
+    // colour is nearest to its own.
     void SetKeywords(const TStrings& value);
     void SetKeyBegEndLst(const TStrings& value);
     void SetKeyLineEndLst(const TStrings& value);
@@ -84,7 +89,9 @@ public:
     //           whole-text index.
     // fromPos, endPos: whole-text indices; textBuf[endPos - textBase] is NUL.
     // When fromPos > 0 the window starts before it (textBase < fromPos), so
-    // the character before FromPos can be read.
+    // the character before FromPos can be read. Nothing outside
+    // textBuf[0 .. endPos - textBase] is read, and every key written lies in
+    // [fromPos, endPos) (dtEventDraw keys are the OnDraw handler's).
     std::int32_t ScanKeys(std::int32_t itemIndex, const char* textBuf, std::int32_t textBase,
                           std::int32_t fromPos, std::int32_t endPos, TKeyDescrList& keyList);
 
