@@ -236,6 +236,11 @@ void TMemo::SetScrollBars(TScrollStyle style)
     setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
+void TMemo::Refresh()
+{
+    viewport()->repaint();
+}
+
 qint64 TMemo::IndexFromCursorPos(int cursorPos) const
 {
     const QTextBlock b = document()->findBlock(cursorPos);

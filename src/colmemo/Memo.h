@@ -58,6 +58,8 @@ public:
     void SetWordWrap(bool on);
     TScrollStyle ScrollBars() const { return FScrollBars; }
     void SetScrollBars(TScrollStyle style);
+    // Repaints the visible text at once.
+    void Refresh();
 
     // --- position mapping ---
     // Whole-text index (line break = 2) of a document cursor position.

@@ -1,0 +1,135 @@
+#include "Application.h"
+
+#include "Menus.h"
+#include "Ui.h"
+#include "Unit1.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdio>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(QObject* parent) : QObject(parent)
+{
+    Title = TitleFromExecutable(QCoreApplication::applicationFilePath());
+    Args = QCoreApplication::arguments().mid(1);
+    if (!Application)
+        Application = this;
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+TApplication::~TApplication()
+{
+    if (Application == this)
+        Application = nullptr;
+}
+
+QString TApplication::TitleFromExecutable(const QString& path)
+{
+    const QString name = QFileInfo(path).completeBaseName();
+    if (name.isEmpty())
+        return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString TApplication::ErrorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void TApplication::Initialize()
+{
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentaril.png")));
+    // Quitting is the frame's decision (its close runs the save questions);
+    // a closing tool window must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::CreateForms()
+{
+    Form1 = new TForm1;
+    AboutBox = new TAboutBox;
+    Form5 = new TForm5;
+    Programmliste = new TProgrammliste;
+}
+
+void TApplication::DestroyForms()
+{
+    delete Programmliste;
+    Programmliste = nullptr;
+    delete Form5;
+    Form5 = nullptr;
+    delete AboutBox;
+    AboutBox = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}
+
+int TApplication::Run()
+{
+    Form1->show();
+    if (FTerminated)
+        return 0;
+    FRunning = true;
+    const int result = QCoreApplication::exec();
+    FRunning = false;
+    return result;
+}
+
+void TApplication::HandleException(const std::exception& e)
+{
+    Ui().MessageBox(ErrorBoxText(QString::fromUtf8(e.what())), Title, MB_OK + MB_ICONSTOP);
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    // Outside the message loop (before it runs, or in tests) there is nothing
+    // to leave; exit() would make every later local event loop return at once.
+    if (FRunning)
+        QCoreApplication::exit(0);
+}
+
+// Menu shortcuts belong to the menu merged into the frame, ahead of the
+// focused control: a key that is some item's shortcut is used up, whether the
+// item is enabled or not. Popups and modal dialogs keep their keys.
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !Form1 || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != Form1 || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int shortCut = ShortCutFromKey(key->key(), key->modifiers());
+    return shortCut != 0 && Form1->IsShortCut(shortCut);
+}
+
+bool Guard(const std::function<void()>& code)
+{
+    try {
+        code();
+        return true;
+    } catch (const std::exception& e) {
+        if (Application)
+            Application->HandleException(e);
+        else
+            std::fprintf(stderr, "%s\n", e.what());
+        return false;
+    }
+}

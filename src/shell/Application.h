@@ -1,0 +1,59 @@
+#pragma once
+// TApplication: the application object of the class library. It owns the
+// default error report, the dispatch of menu shortcuts to the main frame, the
+// command-line arguments and the start-up sequence of the long-lived windows.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+
+class TApplication : public QObject {
+    Q_OBJECT
+public:
+    explicit TApplication(QObject* parent = nullptr);
+    ~TApplication() override;
+
+    // The executable's file name without its extension, first letter kept,
+    // every later letter in lower case ("ZENTARIL.EXE" -> "Zentaril").
+    static QString TitleFromExecutable(const QString& path);
+    // The text of the error box: a full stop is appended unless the text is
+    // empty or its last character is "." or sorts before it.
+    static QString ErrorBoxText(const QString& message);
+
+    QString Title;
+    // The command-line arguments as the platform split them, program excluded.
+    QStringList Args;
+
+    // Loads Qt's German translations so standard buttons and dialogs speak
+    // German whatever the system locale; sets the program icon.
+    void Initialize();
+    // Creates Form1 (the main form), then AboutBox, Form5 and Programmliste,
+    // all hidden.
+    void CreateForms();
+    // Frees the long-lived windows in reverse order of creation.
+    void DestroyForms();
+    // Shows the main form and runs the message loop until Terminate.
+    int Run();
+
+    // The default error report: a stop box with the application's title.
+    void HandleException(const std::exception& e);
+
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool FTerminated = false;
+    bool FRunning = false;
+};
+
+extern TApplication* Application;
+
+// Runs program code called from an event: an error it raises is shown by
+// Application->HandleException and the program goes on in the state reached.
+// Returns false when the code raised an error.
+bool Guard(const std::function<void()>& code);

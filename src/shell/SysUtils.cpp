@@ -1,0 +1,23 @@
+#include "SysUtils.h"
+
+#include <QFileInfo>
+
+QString ExtractFileExt(const QString& fileName)
+{
+    for (qsizetype i = fileName.size() - 1; i >= 0; --i) {
+        const QChar c = fileName.at(i);
+        if (c == QLatin1Char('.'))
+            return fileName.mid(i);
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            break;
+    }
+    return QString();
+}
+
+bool FileExists(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    const QFileInfo info(fileName);
+    return info.exists() && !info.isDir();
+}

@@ -1,0 +1,195 @@
+#include "TextFile.h"
+
+#include "AnsiText.h"
+#include "Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int InOutCode(int errorNumber, const QString& fileName, bool creating)
+{
+    switch (errorNumber) {
+    case ENOENT: {
+        // A missing file is "not found"; a missing directory on the way to it
+        // is an invalid path, as it is for a file being created.
+        const QFileInfo info(fileName);
+        if (creating || !QFileInfo(info.absolutePath()).isDir())
+            return 3;
+        return 2;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+        return 5;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return 101;
+    default:
+        return errorNumber;
+    }
+}
+
+} // namespace
+
+TTextFile::TTextFile(const QString& fileName) : FName(fileName) {}
+
+TTextFile::~TTextFile()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+void TTextFile::Fail(int errorNumber, bool creating) const
+{
+    throw EInOutError(InOutCode(errorNumber, FName, creating));
+}
+
+void TTextFile::Reset()
+{
+    Close();
+    const QByteArray path = QFile::encodeName(FName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Fail(errno, false);
+    QByteArray text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            Fail(err, false);
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, n);
+    }
+    ::close(fd);
+    const qsizetype eof = text.indexOf('\x1A');
+    if (eof >= 0)
+        text.truncate(eof);
+    FText = text;
+    FPos = 0;
+    FMode = fmInput;
+}
+
+void TTextFile::Rewrite()
+{
+    Close();
+    const QByteArray path = QFile::encodeName(FName);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        Fail(errno, true);
+    FHandle = fd;
+    FMode = fmOutput;
+}
+
+QString TTextFile::ReadLn()
+{
+    if (FMode != fmInput)
+        throw EInOutError(104); // file not open for input
+    const qsizetype size = FText.size();
+    qsizetype end = FPos;
+    while (end < size && FText[end] != '\r')
+        ++end;
+    const QString line = Ansi::Decode(FText.constData() + FPos, end - FPos);
+    FPos = end;
+    if (FPos < size) {
+        ++FPos; // the CR
+        if (FPos < size && FText[FPos] == '\n')
+            ++FPos;
+    }
+    return line;
+}
+
+bool TTextFile::Eof() const
+{
+    return FMode != fmInput || FPos >= FText.size();
+}
+
+void TTextFile::WriteLn(const QString& line)
+{
+    if (FMode != fmOutput)
+        throw EInOutError(105); // file not open for output
+    QByteArray bytes = Ansi::Encode(line);
+    bytes.append("\r\n", 2);
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(FHandle, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno, false);
+        }
+        if (n == 0)
+            throw EInOutError(101);
+        p += n;
+        left -= n;
+    }
+}
+
+void TTextFile::Close()
+{
+    FText.clear();
+    FPos = 0;
+    FMode = fmClosed;
+    if (FHandle >= 0) {
+        const int fd = FHandle;
+        FHandle = -1;
+        if (::close(fd) != 0)
+            Fail(errno, false);
+    }
+}
+
+QStringList SplitTextLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    qsizetype size = bytes.indexOf('\0');
+    if (size < 0)
+        size = bytes.size();
+    const char* p = bytes.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (p[i] == '\r' || p[i] == '\n') {
+            lines.append(Ansi::Decode(p + start, i - start));
+            if (p[i] == '\r' && i + 1 < size && p[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < size)
+        lines.append(Ansi::Decode(p + start, size - start));
+    return lines;
+}
+
+QStringList LoadStringsFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(fileName.toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError(fileName.toStdString());
+    return SplitTextLines(bytes);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Line-by-line text files (the start-directory file, the program list) and
+// whole-file string lists (the clipbook pages), in single-byte Windows-1252.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A text file read and written line by line. Every operation checks its
+// result and raises EInOutError with the platform's code: 2 file not found,
+// 3 invalid name or missing directory, 4 too many open files, 5 access denied,
+// 101 disk full on writing; any other failure its system error number.
+class TTextFile {
+public:
+    explicit TTextFile(const QString& fileName);
+    ~TTextFile(); // closes without raising
+    TTextFile(const TTextFile&) = delete;
+    TTextFile& operator=(const TTextFile&) = delete;
+
+    // Opens for reading. The text ends at the first byte 26.
+    void Reset();
+    // Creates the file, or empties it, for writing.
+    void Rewrite();
+    // The next line: it ends at CR, and a LF right after the CR is skipped;
+    // a LF alone stays in the line. Past the end, an empty line.
+    QString ReadLn();
+    bool Eof() const;
+    // Writes the line and CR LF.
+    void WriteLn(const QString& line);
+    void Close();
+
+private:
+    enum TMode { fmClosed, fmInput, fmOutput };
+    [[noreturn]] void Fail(int errorNumber, bool creating) const;
+
+    QString FName;
+    TMode FMode = fmClosed;
+    int FHandle = -1;
+    QByteArray FText;
+    qsizetype FPos = 0;
+};
+
+// Splits bytes into entries at CR LF, CR or LF; a NUL ends the text; a line
+// break at the end makes no empty last entry.
+QStringList SplitTextLines(const QByteArray& bytes);
+// Reads a whole file into a list of entries (SplitTextLines). Raises
+// EFOpenError when the file cannot be opened.
+QStringList LoadStringsFromFile(const QString& fileName);

@@ -1,0 +1,159 @@
+#include "Ui.h"
+
+#include "StdDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace {
+
+TUi* gInstalled = nullptr;
+
+QWidget* DialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+// The 1-based type chosen in Qt's dialog, 0 if unknown. Qt reports the
+// type's shown text, which is only the description, so the position in the
+// type box tells types with equal descriptions apart.
+int ChosenType(const QFileDialog& fileDialog, const TOpenDialog& dialog)
+{
+    if (const auto* combo = fileDialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        return combo->currentIndex() + 1;
+    const QString shown = fileDialog.selectedNameFilter();
+    const QStringList filters = TQtUi::NameFilters(dialog);
+    const QList<TOpenDialog::TFilterEntry> entries = dialog.FilterEntries();
+    for (int i = 0; i < filters.size(); ++i)
+        if (filters[i] == shown || entries[i].Description.simplified() == shown)
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
+TUi::~TUi() = default;
+
+TUi& Ui()
+{
+    static TQtUi qtUi;
+    return gInstalled ? *gInstalled : qtUi;
+}
+
+void SetUi(TUi* ui)
+{
+    gInstalled = ui;
+}
+
+int TQtUi::MessageBox(const QString& text, const QString& caption, int flags)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & 0xF0) {
+    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    const bool yesNo = (flags & 0x0F) == MB_YESNO;
+    QMessageBox box(icon, caption, text,
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, DialogParent());
+    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    const int answer = box.exec();
+    if (yesNo)
+        return answer == QMessageBox::Yes ? IDYES : IDNO;
+    return IDOK;
+}
+
+QStringList TQtUi::NameFilters(const TOpenDialog& dialog)
+{
+    QStringList filters;
+    for (const TOpenDialog::TFilterEntry& e : dialog.FilterEntries()) {
+        QStringList patterns;
+        for (const QString& mask : e.Masks)
+            patterns.append(mask == QLatin1String("*.*") ? QStringLiteral("*") : mask);
+        filters.append(e.Description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+std::unique_ptr<QFileDialog> TQtUi::CreateFileDialog(TOpenDialog& dialog, QWidget* parent)
+{
+    auto fd = std::make_unique<QFileDialog>(parent);
+    // Qt's own dialog: the same on every desktop, German with qtbase_de, and
+    // its default suffix can follow the chosen type while it is open.
+    fd->setOption(QFileDialog::DontUseNativeDialog);
+    fd->setOption(QFileDialog::HideNameFilterDetails);
+    if (dialog.IsSave()) {
+        fd->setAcceptMode(QFileDialog::AcceptSave);
+        fd->setFileMode(QFileDialog::AnyFile);
+        fd->setOption(QFileDialog::DontConfirmOverwrite, !(dialog.Options & ofOverwritePrompt));
+    } else {
+        fd->setAcceptMode(QFileDialog::AcceptOpen);
+        fd->setFileMode((dialog.Options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    const QStringList filters = NameFilters(dialog);
+    fd->setNameFilters(filters);
+    if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
+        fd->selectNameFilter(filters.at(dialog.FilterIndex - 1));
+    fd->setDefaultSuffix(dialog.DefaultExt);
+    if (!dialog.FileName.isEmpty()) {
+        const QFileInfo info(dialog.FileName);
+        if (info.isAbsolute())
+            fd->setDirectory(info.absolutePath());
+        fd->selectFile(info.fileName());
+    }
+    QFileDialog* raw = fd.get();
+    QObject::connect(raw, &QFileDialog::filterSelected, raw, [raw, &dialog] {
+        const int index = ChosenType(*raw, dialog);
+        if (index < 1)
+            return;
+        dialog.FilterIndex = index;
+        dialog.DoTypeChange();
+        raw->setDefaultSuffix(dialog.DefaultExt);
+    });
+    return fd;
+}
+
+void TQtUi::TakeResult(const QFileDialog& fileDialog, TOpenDialog& dialog)
+{
+    const QStringList files = fileDialog.selectedFiles();
+    if (!files.isEmpty())
+        dialog.FileName = QDir::toNativeSeparators(files.first());
+    const int index = ChosenType(fileDialog, dialog);
+    if (index >= 1)
+        dialog.FilterIndex = index;
+}
+
+bool TQtUi::ExecuteFileDialog(TOpenDialog& dialog)
+{
+    std::unique_ptr<QFileDialog> fd = CreateFileDialog(dialog, DialogParent());
+    if (fd->exec() != QDialog::Accepted)
+        return false;
+    TakeResult(*fd, dialog);
+    return true;
+}
+
+bool TQtUi::ExecuteOpenDialog(TOpenDialog& dialog)
+{
+    return ExecuteFileDialog(dialog);
+}
+
+bool TQtUi::ExecuteSaveDialog(TSaveDialog& dialog)
+{
+    return ExecuteFileDialog(dialog);
+}
+
+bool TQtUi::ExecuteFontDialog(TFontDialog& dialog)
+{
+    QFontDialog fd(dialog.Font, DialogParent());
+    fd.setOption(QFontDialog::DontUseNativeDialog);
+    if (fd.exec() != QDialog::Accepted)
+        return false;
+    dialog.Font = fd.selectedFont();
+    return true;
+}

@@ -1,0 +1,267 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "Menus.h"
+#include "StdDialogs.h"
+#include "SysUtils.h"
+#include "Unit2.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Zentaril"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    auto* client = new QWidget(this);
+    auto* layout = new QHBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    PageControl1 = new QTabWidget(client);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setTabPosition(QTabWidget::South);
+    PageControl1->setFixedWidth(148);
+    TabSheet1 = new QWidget;
+    TabSheet2 = new QWidget;
+    PageControl1->addTab(TabSheet1, QStringLiteral("Dateisystem"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Clipbook"));
+    layout->addWidget(PageControl1);
+
+    ClientArea = new QMdiArea(client);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    layout->addWidget(ClientArea, 1);
+    setCentralWidget(client);
+    connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
+
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->Filter = QStringLiteral("HTML & TXT (*.htm, *.html, *.txt)|*.htm;*.html;*.txt|Alle Dateien (*.*)|*.*");
+    OpenDialog1->FilterIndex = 1;
+    OpenDialog1->Options = ofHideReadOnly | ofFileMustExist | ofEnableSizing;
+
+    CreateMenu();
+    menuBar()->setNativeMenuBar(false);
+    UpdateMenuBar();
+
+    // Outer size 800 x 600, centred on the desktop.
+    resize(800, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - QPoint(400, 300));
+
+    Guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    // The children go with us; no menu update for them any more.
+    ClientArea->disconnect(this);
+    for (QMdiSubWindow* sw : ClientArea->subWindowList())
+        sw->disconnect(this);
+}
+
+void TForm1::CreateMenu()
+{
+    MainMenu1 = new TMainMenu(this);
+    Datei1 = MainMenu1->Add(QStringLiteral("Datei"));
+    Neu1 = Datei1->Add(QStringLiteral("Neu"), 16462);
+    ffnen1 = Datei1->Add(QStringLiteral("Öffnen..."), 16463);
+    N2 = Datei1->Add(QStringLiteral("-"));
+    Programmlisteaufrufen1 = Datei1->Add(QStringLiteral("Programmliste aufrufen"), 115);
+    N3 = Datei1->Add(QStringLiteral("-"));
+    Beenden1 = Datei1->Add(QStringLiteral("Beenden"), 16465);
+    N1 = MainMenu1->Add(QStringLiteral("?"));
+    ZurHomepage1 = N1->Add(QStringLiteral("Zur Homepage"));
+    EMailschicken1 = N1->Add(QStringLiteral("E-Mail schicken"));
+    N4 = N1->Add(QStringLiteral("-"));
+    berZentaril1 = N1->Add(QStringLiteral("Über Zentaril"));
+
+    Neu1->OnClick = [this](QObject* s) { Neu1Click(s); };
+    ffnen1->OnClick = [this](QObject* s) { ffnen1Click(s); };
+    Beenden1->OnClick = [this](QObject* s) { Beenden1Click(s); };
+}
+
+void TForm1::FormCreate()
+{
+    // The file panel's start directory and the clipbook are read here.
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (FShown || event->spontaneous())
+        return;
+    FShown = true;
+    Guard([this] { FormShow(); });
+}
+
+// The command line names one file: the arguments, split by the platform at
+// blanks, are joined again with single blanks. A name that is no existing file
+// is ignored silently, but the frame tiles whenever an argument was given.
+void TForm1::FormShow()
+{
+    const QStringList& args = Application->Args;
+    if (args.isEmpty())
+        return;
+    const QString name = args.join(QLatin1Char(' '));
+    if (FileExists(name))
+        OpenDocument(name);
+    Tile();
+}
+
+TForm2* TForm1::OpenDocument(const QString& fileName)
+{
+    auto* doc = new TForm2(this);
+    if (!fileName.isEmpty())
+        doc->DateiLaden(fileName);
+    return doc;
+}
+
+void TForm1::Neu1Click(QObject*)
+{
+    OpenDocument(QString());
+    Tile();
+}
+
+void TForm1::ffnen1Click(QObject*)
+{
+    if (!OpenDialog1->Execute())
+        return;
+    OpenDocument(OpenDialog1->FileName);
+    Tile();
+}
+
+void TForm1::Beenden1Click(QObject*)
+{
+    close();
+}
+
+// Quitting runs every document window's close query in turn; none can refuse.
+// An error while saving stops quitting and everything stays open. The
+// document windows are not closed one by one: they end with the program.
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    const bool ok = Guard([this] {
+        QList<QMdiSubWindow*> windows = ClientArea->subWindowList(QMdiArea::StackingOrder);
+        std::reverse(windows.begin(), windows.end());
+        for (QMdiSubWindow* sw : windows)
+            if (auto* doc = qobject_cast<TForm2*>(sw->widget()); doc && !sw->isHidden()) {
+                bool canClose = true;
+                doc->FormCloseQuery(doc, canClose);
+            }
+    });
+    if (!ok) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Application->Terminate();
+}
+
+QList<TForm2*> TForm1::MDIChildren() const
+{
+    QList<TForm2*> children;
+    for (QMdiSubWindow* sw : ClientArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* doc = qobject_cast<TForm2*>(sw->widget()); doc && !sw->isHidden())
+            children.append(doc);
+    return children;
+}
+
+TForm2* TForm1::ActiveMDIChild() const
+{
+    QMdiSubWindow* sw = ClientArea->currentSubWindow();
+    if (sw && sw->isHidden())
+        sw = nullptr;
+    if (!sw) {
+        // While the application is inactive no window is current; the last
+        // activated one still is the active child.
+        const QList<QMdiSubWindow*> order = ClientArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = order.crbegin(); it != order.crend() && !sw; ++it)
+            if (!(*it)->isHidden())
+                sw = *it;
+    }
+    return sw ? qobject_cast<TForm2*>(sw->widget()) : nullptr;
+}
+
+QMdiSubWindow* TForm1::AddMDIChild(TForm2* child)
+{
+    // System menu and minimise button only; the close box comes with the
+    // system menu.
+    const Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                  | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                  | Qt::WindowCloseButtonHint;
+    QMdiSubWindow* sw = ClientArea->addSubWindow(child, flags);
+    sw->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sw, &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { UpdateMenuBar(); }, Qt::QueuedConnection);
+    });
+    sw->show();
+    ClientArea->setActiveSubWindow(sw);
+    UpdateMenuBar();
+    return sw;
+}
+
+void TForm1::Tile()
+{
+    const QRect area = ClientArea->viewport()->rect();
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sw : ClientArea->subWindowList(QMdiArea::CreationOrder))
+        if (!sw->isHidden() && !sw->isMinimized())
+            windows.append(sw);
+    int top = 0;
+    for (int i = 0; i < windows.size(); ++i) {
+        const int height = (area.height() - top) / int(windows.size() - i);
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(0, top, area.width(), height);
+        top += height;
+    }
+    emit Tiled();
+}
+
+void TForm1::Cascade()
+{
+    ClientArea->cascadeSubWindows();
+}
+
+void TForm1::Next()
+{
+    ClientArea->activateNextSubWindow();
+}
+
+void TForm1::Previous()
+{
+    ClientArea->activatePreviousSubWindow();
+}
+
+TMainMenu* TForm1::MergedMenu() const
+{
+    if (TForm2* doc = ActiveMDIChild())
+        return doc->MainMenu1;
+    return MainMenu1;
+}
+
+bool TForm1::IsShortCut(int shortCut)
+{
+    return MergedMenu()->IsShortCut(shortCut);
+}
+
+void TForm1::UpdateMenuBar()
+{
+    const QList<QAction*> wanted = MergedMenu()->BarActions();
+    QMenuBar* bar = menuBar();
+    if (bar->actions() == wanted)
+        return;
+    bar->clear();
+    bar->addActions(wanted);
+}

@@ -1,0 +1,291 @@
+#include "Unit2.h"
+
+#include "Application.h"
+#include "ColMemo.h"
+#include "Menus.h"
+#include "StdDialogs.h"
+#include "SysUtils.h"
+#include "Ui.h"
+#include "Unit1.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+const QString kUnbenannt = QStringLiteral("Unbenannt");
+
+namespace {
+
+QWidget* FillTab(QWidget* page, QWidget* content)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (content)
+        layout->addWidget(content);
+    return page;
+}
+
+} // namespace
+
+TForm2::TForm2(QObject*) : QWidget(nullptr)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    resize(696, 480);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet2 = new QWidget;
+    Quelltext = new TColorMemo(TabSheet1);
+    Quelltext->setObjectName(QStringLiteral("Quelltext"));
+    QFont courier(QStringLiteral("Courier New"), 10);
+    courier.setStyleHint(QFont::TypeWriter);
+    Quelltext->setFont(courier);
+    Quelltext->SetScrollBars(ssVertical);
+    Quelltext->SetWordWrap(true);
+    FillTab(TabSheet1, Quelltext);
+    FillTab(TabSheet2, nullptr);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Quelltext"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Browservorschau"));
+    PageControl1->setCurrentIndex(0);
+    FillTab(this, PageControl1);
+
+    CreateRules();
+
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->DefaultExt = QStringLiteral("htm");
+    SaveDialog1->Filter = QStringLiteral(
+        "HTML-Datei (*.htm)|*.htm|HTML-Datei (*.html)|*.html|Textdatei (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
+    SaveDialog1->FilterIndex = 1;
+    SaveDialog1->Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
+    SaveDialog1->OnTypeChange = [this](QObject* s) { SaveDialog1TypeChange(s); };
+
+    FontDialog1 = new TFontDialog(this);
+    FontDialog1->Font = courier;
+    FontDialog1->Options = fdBoth | fdLimitSize;
+    FontDialog1->MinFontSize = 8;
+    FontDialog1->MaxFontSize = 20;
+
+    CreateMenu();
+    SetCaption(kUnbenannt);
+    Quelltext->setFocus();
+
+    if (Form1)
+        Form1->AddMDIChild(this);
+    else
+        show();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::CreateRules()
+{
+    struct TRuleRow {
+        const char* Pair;
+        std::uint8_t ZOrder;
+        bool OwnColor;
+        TColor Color;
+    };
+    // Tags, quoted values, comments; off until DateiLaden meets an HTML file.
+    const TRuleRow rows[] = {
+        {"<;>", 0, true, clBlue},
+        {"\";\"", 2, false, 0},
+        {"<!--;-->", 1, true, clBlack},
+    };
+    for (const TRuleRow& row : rows) {
+        TColorRule* rule = Quelltext->ColorRules()->Add();
+        rule->SetKeyBegEndLst(TStrings{row.Pair});
+        rule->ZOrder = row.ZOrder;
+        if (row.OwnColor)
+            rule->DefKeyColor = row.Color;
+        rule->Enabled = false;
+    }
+}
+
+void TForm2::CreateMenu()
+{
+    MainMenu1 = new TMainMenu(this);
+    Datei1 = MainMenu1->Add(QStringLiteral("Datei"));
+    Neu1 = Datei1->Add(QStringLiteral("Neu"), 16462);
+    ffnen1 = Datei1->Add(QStringLiteral("Öffnen..."), 16463);
+    Speichern1 = Datei1->Add(QStringLiteral("Speichern"), 16467);
+    Speichernunter1 = Datei1->Add(QStringLiteral("Speichern unter..."));
+    N9 = Datei1->Add(QStringLiteral("-"));
+    ImStandardprogrammanzeigen1 = Datei1->Add(QStringLiteral("Im Standardprogramm anzeigen"), 114);
+    Programmlisteaufrufen1 = Datei1->Add(QStringLiteral("Programmliste aufrufen"), 115);
+    N1 = Datei1->Add(QStringLiteral("-"));
+    Drucken1 = Datei1->Add(QStringLiteral("Drucken"), 16464);
+    Druckeinstellungen1 = Datei1->Add(QStringLiteral("Druckeinstellungen..."));
+    N2 = Datei1->Add(QStringLiteral("-"));
+    Schlieen1 = Datei1->Add(QStringLiteral("Schließen"), 16465);
+
+    Bearbeiten1 = MainMenu1->Add(QStringLiteral("Bearbeiten"));
+    Rckgngig1 = Bearbeiten1->Add(QStringLiteral("Rückgängig"), 16474);
+    N3 = Bearbeiten1->Add(QStringLiteral("-"));
+    Ausschneiden1 = Bearbeiten1->Add(QStringLiteral("Ausschneiden"), 16472);
+    Kopieren1 = Bearbeiten1->Add(QStringLiteral("Kopieren"), 16451);
+    Einfgen1 = Bearbeiten1->Add(QStringLiteral("Einfügen"), 16470);
+    Lschen1 = Bearbeiten1->Add(QStringLiteral("Löschen"));
+    N4 = Bearbeiten1->Add(QStringLiteral("-"));
+    Allesmarkieren1 = Bearbeiten1->Add(QStringLiteral("Alles markieren"), 16449);
+    UhrzeitDatum1 = Bearbeiten1->Add(QStringLiteral("Uhrzeit/Datum"), 116);
+    N10 = Bearbeiten1->Add(QStringLiteral("-"));
+    AutoUmlaut1 = Bearbeiten1->Add(QStringLiteral("AutoUmlaut"));
+    Zeilenumbruch1 = Bearbeiten1->Add(QStringLiteral("Zeilenumbruch"));
+    Zeilenumbruch1->SetChecked(true);
+    Schriftart1 = Bearbeiten1->Add(QStringLiteral("Schriftart"));
+
+    Fenster1 = MainMenu1->Add(QStringLiteral("Fenster"));
+    Gekachelt1 = Fenster1->Add(QStringLiteral("Gekachelt"));
+    berlappend1 = Fenster1->Add(QStringLiteral("Überlappend"));
+    Vorheriges1 = Fenster1->Add(QStringLiteral("Vorheriges"));
+    Nchstes1 = Fenster1->Add(QStringLiteral("Nächstes"));
+
+    N6 = MainMenu1->Add(QStringLiteral("?"));
+    ZurHomepage1 = N6->Add(QStringLiteral("Zur Homepage"));
+    EMailschicken1 = N6->Add(QStringLiteral("E-Mail schicken"));
+    N7 = N6->Add(QStringLiteral("-"));
+    berZentaril1 = N6->Add(QStringLiteral("Über Zentaril"));
+
+    Neu1->OnClick = [this](QObject* s) { Neu1Click(s); };
+    ffnen1->OnClick = [this](QObject* s) { ffnen1Click(s); };
+    Speichern1->OnClick = [this](QObject* s) { Speichern1Click(s); };
+    Speichernunter1->OnClick = [this](QObject* s) { Speichernunter1Click(s); };
+    Schlieen1->OnClick = [this](QObject* s) { Schlieen1Click(s); };
+}
+
+QWebEngineView* TForm2::Browser()
+{
+    if (!FBrowser) {
+        FBrowser = new QWebEngineView(TabSheet2);
+        FBrowser->setObjectName(QStringLiteral("Browser"));
+        TabSheet2->layout()->addWidget(FBrowser);
+    }
+    return FBrowser;
+}
+
+void TForm2::SetCaption(const QString& caption)
+{
+    FCaption = caption;
+    // "[*]" in a window title is Qt's modification mark; doubled it shows as is.
+    QString shown = caption;
+    shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(shown);
+}
+
+void TForm2::DateiLaden(const QString& Dateiname)
+{
+    Quelltext->LoadFromFile(Dateiname);
+    Quelltext->ClearUndo();
+    Quelltext->SetModified(false);
+    SetCaption(Dateiname);
+    const QString ext = ExtractFileExt(Dateiname);
+    const bool html = ext == QLatin1String(".htm") || ext == QLatin1String(".html");
+    AutoUmlaut1->SetChecked(html);
+    for (int i = 0; i <= 2; ++i)
+        Quelltext->ColorRules()->Items(i)->Enabled = html;
+    Quelltext->Refresh();
+}
+
+void TForm2::Neu1Click(QObject* Sender)
+{
+    Form1->Neu1Click(Sender);
+}
+
+void TForm2::ffnen1Click(QObject* Sender)
+{
+    Form1->ffnen1Click(Sender);
+}
+
+// A relative title is resolved against the current directory of the moment,
+// which follows the file panel and may differ from where the file was loaded.
+void TForm2::Speichern1Click(QObject* Sender)
+{
+    if (Caption() != kUnbenannt) {
+        Quelltext->SaveToFile(Caption());
+        Quelltext->ClearUndo();
+        Quelltext->SetModified(false);
+    } else {
+        Speichernunter1Click(Sender);
+    }
+}
+
+// The new name's extension switches nothing: only DateiLaden does.
+void TForm2::Speichernunter1Click(QObject*)
+{
+    if (!SaveDialog1->Execute())
+        return;
+    Quelltext->SaveToFile(SaveDialog1->FileName);
+    Quelltext->ClearUndo();
+    Quelltext->SetModified(false);
+    SetCaption(SaveDialog1->FileName);
+}
+
+void TForm2::SaveDialog1TypeChange(QObject*)
+{
+    static const char* const kExtensions[] = {"htm", "html", "txt", ""};
+    const int index = SaveDialog1->FilterIndex;
+    if (index >= 1 && index <= 4)
+        SaveDialog1->DefaultExt = QString::fromLatin1(kExtensions[index - 1]);
+}
+
+void TForm2::SpeichernAbfragen(QObject* Sender)
+{
+    if (!Quelltext->Modified())
+        return;
+    const int answer = Ui().MessageBox(Caption() + QStringLiteral(" speichern?"), QStringLiteral("Zentaril"),
+                                       MB_YESNO + MB_ICONWARNING);
+    if (answer == IDYES)
+        Speichern1Click(Sender);
+}
+
+void TForm2::FormCloseQuery(QObject* Sender, bool&)
+{
+    SpeichernAbfragen(Sender);
+}
+
+void TForm2::FormClose(QObject*, TCloseAction& Action)
+{
+    Action = caFree;
+}
+
+void TForm2::Schlieen1Click(QObject*)
+{
+    Close();
+}
+
+QMdiSubWindow* TForm2::SubWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void TForm2::Close()
+{
+    if (QMdiSubWindow* sw = SubWindow())
+        sw->close();
+    else
+        close();
+}
+
+// The subwindow closes only when we accept; it is deleted then (caFree). An
+// error while saving keeps the window open.
+void TForm2::closeEvent(QCloseEvent* event)
+{
+    TCloseAction action = caHide;
+    const bool ok = Guard([&] {
+        bool canClose = true;
+        FormCloseQuery(this, canClose);
+        FormClose(this, action);
+    });
+    if (!ok || action == caNone) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (action == caFree && !SubWindow())
+        deleteLater();
+}

@@ -1,0 +1,115 @@
+#pragma once
+// TForm2: a document window. One text in a colour memo (tab "Quelltext") and
+// a browser showing the file as last saved (tab "Browservorschau"). Its
+// caption is the document's identity: "Unbenannt" until it is loaded from or
+// saved to a file, the file name after that.
+#include <QWidget>
+
+class QMdiSubWindow;
+class QTabWidget;
+class QWebEngineView;
+class TColorMemo;
+class TFontDialog;
+class TMainMenu;
+class TMenuItem;
+class TSaveDialog;
+
+extern const QString kUnbenannt;
+
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    // The new window is shown at once in the frame's client area, titled
+    // "Unbenannt", with empty text.
+    explicit TForm2(QObject* owner = nullptr);
+    ~TForm2() override;
+
+    // --- components ---
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr; // "Quelltext"
+    QWidget* TabSheet2 = nullptr; // "Browservorschau"
+    TColorMemo* Quelltext = nullptr;
+    // The browser is made when it is first needed: starting the web engine
+    // would make opening every window slow.
+    QWebEngineView* Browser();
+    bool HasBrowser() const { return FBrowser != nullptr; }
+    TSaveDialog* SaveDialog1 = nullptr;
+    TFontDialog* FontDialog1 = nullptr;
+
+    TMainMenu* MainMenu1 = nullptr;
+    TMenuItem* Datei1 = nullptr;
+    TMenuItem* Neu1 = nullptr;
+    TMenuItem* ffnen1 = nullptr;
+    TMenuItem* Speichern1 = nullptr;
+    TMenuItem* Speichernunter1 = nullptr;
+    TMenuItem* N9 = nullptr;
+    TMenuItem* ImStandardprogrammanzeigen1 = nullptr;
+    TMenuItem* Programmlisteaufrufen1 = nullptr;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* Drucken1 = nullptr;
+    TMenuItem* Druckeinstellungen1 = nullptr;
+    TMenuItem* N2 = nullptr;
+    TMenuItem* Schlieen1 = nullptr;
+    TMenuItem* Bearbeiten1 = nullptr;
+    TMenuItem* Rckgngig1 = nullptr;
+    TMenuItem* N3 = nullptr;
+    TMenuItem* Ausschneiden1 = nullptr;
+    TMenuItem* Kopieren1 = nullptr;
+    TMenuItem* Einfgen1 = nullptr;
+    TMenuItem* Lschen1 = nullptr;
+    TMenuItem* N4 = nullptr;
+    TMenuItem* Allesmarkieren1 = nullptr;
+    TMenuItem* UhrzeitDatum1 = nullptr;
+    TMenuItem* N10 = nullptr;
+    TMenuItem* AutoUmlaut1 = nullptr;
+    TMenuItem* Zeilenumbruch1 = nullptr;
+    TMenuItem* Schriftart1 = nullptr;
+    TMenuItem* Fenster1 = nullptr;
+    TMenuItem* Gekachelt1 = nullptr;
+    TMenuItem* berlappend1 = nullptr;
+    TMenuItem* Vorheriges1 = nullptr;
+    TMenuItem* Nchstes1 = nullptr;
+    TMenuItem* N6 = nullptr; // "?"
+    TMenuItem* ZurHomepage1 = nullptr;
+    TMenuItem* EMailschicken1 = nullptr;
+    TMenuItem* N7 = nullptr;
+    TMenuItem* berZentaril1 = nullptr;
+
+    // --- caption (the document's identity) ---
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& caption);
+
+    // Loads a file into this window: text (line breaks made CR LF), empty
+    // undo step, modified flag clear, caption = fileName unchanged; ".htm" and
+    // ".html" (case-sensitive) switch AutoUmlaut and the three colour rules on,
+    // any other extension switches them off. When the file cannot be loaded
+    // nothing of the window changes.
+    void DateiLaden(const QString& Dateiname);
+
+    // --- handlers ---
+    void Neu1Click(QObject* Sender);
+    void ffnen1Click(QObject* Sender);
+    void Speichern1Click(QObject* Sender);
+    void Speichernunter1Click(QObject* Sender);
+    void SaveDialog1TypeChange(QObject* Sender);
+    void Schlieen1Click(QObject* Sender);
+    // Runs the save question; CanClose is never changed.
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void SpeichernAbfragen(QObject* Sender);
+    enum TCloseAction { caNone, caHide, caFree, caMinimize };
+    void FormClose(QObject* Sender, TCloseAction& Action);
+
+    // Closes the window: the close query, then FormClose, which frees it.
+    void Close();
+    QMdiSubWindow* SubWindow() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenu();
+    void CreateRules();
+
+    QString FCaption;
+    QWebEngineView* FBrowser = nullptr;
+};

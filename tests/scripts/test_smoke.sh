@@ -1,0 +1,66 @@
+#!/bin/bash
+# Smoke test of the real executable: started under its own X server with a
+# file on the command line (a path with a blank, passed unquoted as two
+# arguments), its window found, then ended through its own Ctrl+Q twice: the
+# first closes the document, the second quits.
+# Usage: test_smoke.sh PATH-TO-ZENTARIL
+set -u
+EXE=$1
+WORK=$(mktemp -d)
+XVFB=
+APP=
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log"
+    exit 1
+}
+
+cleanup() {
+    [ -n "$APP" ] && kill "$APP" 2>/dev/null
+    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Our own X server on a free display, reported by the server once it is ready.
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=:$(head -n1 "$WORK/display")
+
+printf '<html><body>Hallo</body></html>' >"$WORK/mein test.htm"
+cd "$WORK" || fail "no work directory"
+QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$EXE" "$WORK/mein" test.htm >"$WORK/app.log" 2>&1 &
+APP=$!
+
+WIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zentaril$' 2>/dev/null | head -n1)
+[ -n "$WIN" ] || fail "no window titled Zentaril"
+xdotool windowfocus --sync "$WIN" || fail "cannot focus the window"
+sleep 1
+
+# Ctrl+Q with a document open closes the document only.
+xdotool key --clearmodifiers ctrl+q
+sleep 2
+kill -0 "$APP" 2>/dev/null || fail "the first Ctrl+Q ended the program: no document was open"
+
+# Ctrl+Q without documents quits.
+xdotool windowfocus --sync "$WIN" 2>/dev/null
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do
+    kill -0 "$APP" 2>/dev/null || break
+    sleep 0.2
+done
+kill -0 "$APP" 2>/dev/null && fail "the second Ctrl+Q did not quit"
+wait "$APP"
+STATUS=$?
+APP=
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+echo "1 passed, 0 failed"

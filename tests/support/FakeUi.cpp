@@ -1,0 +1,29 @@
+#include "FakeUi.h"
+
+#include "StdDialogs.h"
+
+int TFakeUi::MessageBox(const QString& text, const QString& caption, int flags)
+{
+    Messages.append({text, caption, flags});
+    if (!Answers.isEmpty())
+        return Answers.takeFirst();
+    return (flags & 0x0F) == MB_YESNO ? IDNO : IDOK;
+}
+
+bool TFakeUi::ExecuteOpenDialog(TOpenDialog& dialog)
+{
+    ++OpenDialogCount;
+    return OnOpenDialog && OnOpenDialog(dialog);
+}
+
+bool TFakeUi::ExecuteSaveDialog(TSaveDialog& dialog)
+{
+    ++SaveDialogCount;
+    return OnSaveDialog && OnSaveDialog(dialog);
+}
+
+bool TFakeUi::ExecuteFontDialog(TFontDialog& dialog)
+{
+    ++FontDialogCount;
+    return OnFontDialog && OnFontDialog(dialog);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A modal UI for tests: records every message box and dialog, answers from
+// what the test set up. Installed with SetUi for the fixture's lifetime.
+#include "Ui.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class TFakeUi : public TUi {
+public:
+    struct TMessage {
+        QString Text;
+        QString Caption;
+        int Flags = 0;
+    };
+    QList<TMessage> Messages;
+    // Answers for the coming message boxes, first used first; when none is
+    // left a box is answered IDNO (Yes/No) or IDOK.
+    QList<int> Answers;
+
+    // The user's part in a dialog: return true to confirm. Unset: cancel.
+    std::function<bool(TOpenDialog&)> OnOpenDialog;
+    std::function<bool(TSaveDialog&)> OnSaveDialog;
+    std::function<bool(TFontDialog&)> OnFontDialog;
+    int OpenDialogCount = 0;
+    int SaveDialogCount = 0;
+    int FontDialogCount = 0;
+
+    int MessageBox(const QString& text, const QString& caption, int flags) override;
+    bool ExecuteOpenDialog(TOpenDialog& dialog) override;
+    bool ExecuteSaveDialog(TSaveDialog& dialog) override;
+    bool ExecuteFontDialog(TFontDialog& dialog) override;
+};

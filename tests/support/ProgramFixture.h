@@ -1,0 +1,30 @@
+#pragma once
+// The program as main() builds it, for one test: the application object with
+// the given command-line arguments, a fake modal UI, and the four long-lived
+// windows; the frame is shown (which runs FormShow) unless told otherwise.
+#include "Application.h"
+#include "FakeUi.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TForm2;
+
+class TProgramFixture {
+public:
+    explicit TProgramFixture(const QStringList& args = {}, bool showFrame = true);
+    ~TProgramFixture();
+
+    TFakeUi Ui;
+    std::unique_ptr<TApplication> App;
+
+    // Lets posted events run, deferred deletions included.
+    static void ProcessEvents();
+};
+
+// Small file helpers for tests.
+void WriteFileBytes(const QString& path, const QByteArray& bytes);
+QByteArray ReadFileBytes(const QString& path);

@@ -1,0 +1,229 @@
+// The application object: its title, the default error report, the guard
+// around event handlers, the German standard dialogs, and the Qt side of the
+// modal UI (message boxes, file dialogs built from the program's filters).
+#include "Application.h"
+#include "Errors.h"
+#include "Menus.h"
+#include "ProgramFixture.h"
+#include "StdDialogs.h"
+#include "Ui.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class tst_Application : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleFromExecutable_data();
+    void titleFromExecutable();
+    void errorBoxText_data();
+    void errorBoxText();
+    void guardReportsAndGoesOn();
+    void shortCutCodes_data();
+    void shortCutCodes();
+    void germanMessageBox();
+    void nameFilters();
+    void saveDialogFollowsType();
+};
+
+void tst_Application::titleFromExecutable_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("as built") << "/opt/bin/Zentaril" << "Zentaril";
+    QTest::newRow("upper case with extension") << "/x/ZENTARIL.EXE" << "Zentaril";
+    QTest::newRow("first letter kept small") << "/x/zENTARIL" << "zentaril";
+    QTest::newRow("last extension only") << "/x/Mein.Editor.bin" << "Mein.editor";
+    QTest::newRow("umlaut lowered") << "/x/ÄÖÜ" << "Äöü";
+}
+
+void tst_Application::titleFromExecutable()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(TApplication::TitleFromExecutable(path), title);
+}
+
+void tst_Application::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Datei a kann nicht erstellt werden" << "Datei a kann nicht erstellt werden.";
+    QTest::newRow("full stop") << "Fertig." << "Fertig.";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("exclamation mark sorts before") << "Achtung!" << "Achtung!";
+    QTest::newRow("comma sorts before") << "eins," << "eins,";
+    QTest::newRow("hyphen sorts before") << "E/A-" << "E/A-";
+    QTest::newRow("blank sorts before") << "Ende " << "Ende ";
+    QTest::newRow("slash sorts after") << "a/" << "a/.";
+    QTest::newRow("digit") << "E/A-Fehler 32" << "E/A-Fehler 32.";
+    QTest::newRow("closing parenthesis sorts before") << "Maximum (-1)" << "Maximum (-1)";
+    QTest::newRow("umlaut") << "Kapazität" << "Kapazität.";
+}
+
+void tst_Application::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(TApplication::ErrorBoxText(message), shown);
+}
+
+// An error raised by a menu command is shown in the stop box with the
+// application's title; the program goes on with the next command.
+void tst_Application::guardReportsAndGoesOn()
+{
+    TProgramFixture p;
+    TMainMenu menu;
+    TMenuItem* top = menu.Add("Datei");
+    TMenuItem* failing = top->Add("Fehler");
+    TMenuItem* working = top->Add("Gut");
+    int steps = 0;
+    failing->OnClick = [&](QObject*) {
+        ++steps;
+        throw EInOutError(5);
+    };
+    working->OnClick = [&](QObject*) { ++steps; };
+    failing->Action()->trigger();
+    working->Action()->trigger();
+    QCOMPARE(steps, 2);
+    QCOMPARE(p.Ui.Messages.size(), 1);
+    QCOMPARE(p.Ui.Messages[0].Text, QStringLiteral("Dateizugriff verweigert."));
+    QCOMPARE(p.Ui.Messages[0].Caption, QStringLiteral("tst_application"));
+    QCOMPARE(p.Ui.Messages[0].Flags, MB_OK + MB_ICONSTOP);
+    QCOMPARE(Guard([] { throw EStringListError(-1); }), false);
+    QCOMPARE(p.Ui.Messages[1].Text, QStringLiteral("Der Index der Liste überschreitet das Maximum (-1)"));
+    QCOMPARE(Guard([] {}), true);
+}
+
+void tst_Application::shortCutCodes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier) << 16462 << "Strg+N";
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << 16449 << "Strg+A";
+    QTest::newRow("F3") << int(Qt::Key_F3) << 0 << 114 << "F3";
+    QTest::newRow("F5") << int(Qt::Key_F5) << 0 << 116 << "F5";
+    QTest::newRow("Shift+Ctrl+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier) << 24666
+                                  << "Umschalt+Strg+Z";
+    QTest::newRow("Shift+Del") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 8238 << "Umschalt+Entf";
+    QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << int(Qt::ControlModifier) << 0 << "";
+}
+
+void tst_Application::shortCutCodes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(ShortCutFromKey(key, Qt::KeyboardModifiers(modifiers)), code);
+    QCOMPARE(ShortCutToText(code), text);
+}
+
+// The real box: Qt's German translations, the warning icon, Ja/Nein.
+void tst_Application::germanMessageBox()
+{
+    TApplication app;
+    app.Initialize();
+    QString title;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        icon = box->icon();
+        for (QAbstractButton* b : box->buttons())
+            buttons.append(b->text());
+        box->button(QMessageBox::No)->click();
+    });
+    TQtUi ui;
+    QCOMPARE(ui.MessageBox("Unbenannt speichern?", "Zentaril", MB_YESNO + MB_ICONWARNING), int(IDNO));
+    QCOMPARE(title, QStringLiteral("Zentaril"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"&Ja", "&Nein"}));
+}
+
+void tst_Application::nameFilters()
+{
+    TOpenDialog open;
+    open.Options = ofHideReadOnly | ofFileMustExist;
+    open.Filter = "HTML & TXT (*.htm, *.html, *.txt)|*.htm;*.html;*.txt|Alle Dateien (*.*)|*.*";
+    QCOMPARE(TQtUi::NameFilters(open), (QStringList{"HTML & TXT (*.htm, *.html, *.txt) (*.htm *.html *.txt)",
+                                                     "Alle Dateien (*.*) (*)"}));
+    // The user sees the exact descriptions.
+    std::unique_ptr<QFileDialog> fd = TQtUi::CreateFileDialog(open, nullptr);
+    auto* combo = fd->findChild<QComboBox*>("fileTypeCombo");
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QStringLiteral("HTML & TXT (*.htm, *.html, *.txt)"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("Alle Dateien (*.*)"));
+    QCOMPARE(fd->fileMode(), QFileDialog::ExistingFile);
+}
+
+// The save dialog of a document window, shown by Qt: the listed files follow
+// the type, the default extension follows the type while the dialog is open,
+// and the typed name comes back as a full path with that extension.
+void tst_Application::saveDialogFollowsType()
+{
+    TProgramFixture p;
+    QTemporaryDir dir;
+    for (const char* name : {"a.htm", "b.html", "c.txt", "ohne"})
+        WriteFileBytes(dir.filePath(name), "x");
+    Form1->Neu1Click(nullptr);
+    TSaveDialog* sd = Form1->ActiveMDIChild()->SaveDialog1;
+    sd->FileName = dir.filePath("start.htm");
+    std::unique_ptr<QFileDialog> fd = TQtUi::CreateFileDialog(*sd, nullptr);
+    fd->show();
+    auto* combo = fd->findChild<QComboBox*>("fileTypeCombo");
+    auto* view = fd->findChild<QListView*>("listView");
+    QVERIFY(combo && view);
+    QCOMPARE(combo->itemText(2), QStringLiteral("Textdatei (*.txt)"));
+    QCOMPARE(fd->defaultSuffix(), QStringLiteral("htm"));
+    const auto listed = [&] {
+        QStringList names;
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r)
+            names.append(view->model()->index(r, 0, root).data().toString());
+        names.sort();
+        return names;
+    };
+    QTRY_COMPARE(listed(), QStringList{"a.htm"});
+
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(sd->FilterIndex, 3);
+    QCOMPARE(sd->DefaultExt, QStringLiteral("txt"));
+    QCOMPARE(fd->defaultSuffix(), QStringLiteral("txt"));
+    QTRY_COMPARE(listed(), QStringList{"c.txt"});
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(sd->DefaultExt, QString());
+    QTRY_COMPARE(listed(), (QStringList{"a.htm", "b.html", "c.txt", "ohne"}));
+    QTest::keyClick(combo, Qt::Key_Up);
+
+    auto* edit = fd->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(edit);
+    edit->setText("notiz");
+    QMetaObject::invokeMethod(fd.get(), "accept");
+    TQtUi::TakeResult(*fd, *sd);
+    QCOMPARE(sd->FileName, dir.filePath("notiz.txt"));
+    QCOMPARE(sd->FilterIndex, 3);
+}
+
+QTEST_MAIN(tst_Application)
+#include "tst_application.moc"

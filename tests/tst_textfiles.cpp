@@ -1,0 +1,196 @@
+// Line-by-line text files with their input/output check, whole-file lists,
+// and the file-name helpers.
+#include "Errors.h"
+#include "ProgramFixture.h"
+#include "SysUtils.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_TextFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readLines_data();
+    void readLines();
+    void writeLines();
+    void ioErrors_data();
+    void ioErrors();
+    void ioMessages_data();
+    void ioMessages();
+    void splitLines_data();
+    void splitLines();
+    void loadStringsMissingFile();
+    void extractFileExt_data();
+    void extractFileExt();
+    void fileExists();
+
+private:
+    QTemporaryDir Dir;
+};
+
+void tst_TextFiles::readLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines"); // read until Eof
+    QTest::newRow("CR LF") << QByteArray("eins\r\nzwei\r\n") << QStringList{"eins", "zwei"};
+    QTest::newRow("lone CR ends a line") << QByteArray("eins\rzwei") << QStringList{"eins", "zwei"};
+    QTest::newRow("lone LF stays in the line") << QByteArray("eins\nzwei\r\n") << QStringList{"eins\nzwei"};
+    QTest::newRow("LF after CR skipped once") << QByteArray("a\r\n\nb") << QStringList{"a", "\nb"};
+    QTest::newRow("byte 26 ends the file") << QByteArray("a\r\nb\x1A\r\nc\r\n") << QStringList{"a", "b"};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
+    QTest::newRow("Windows-1252") << QByteArray("C:\\Gr\xF6\xDF" "e\x80") << QStringList{"C:\\Größe€"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+}
+
+void tst_TextFiles::readLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    WriteFileBytes(Dir.filePath("r.txt"), bytes);
+    TTextFile f(Dir.filePath("r.txt"));
+    f.Reset();
+    QStringList read;
+    while (!f.Eof())
+        read.append(f.ReadLn());
+    QCOMPARE(read, lines);
+    // Missing lines read as empty.
+    QCOMPARE(f.ReadLn(), QString());
+    f.Close();
+}
+
+void tst_TextFiles::writeLines()
+{
+    TTextFile f(Dir.filePath("w.txt"));
+    f.Rewrite();
+    for (const QString& line : {QStringLiteral("C:\\Programme\\Größe.exe"), QString(), QStringLiteral("€")})
+        f.WriteLn(line);
+    f.Close();
+    QCOMPARE(ReadFileBytes(Dir.filePath("w.txt")), QByteArray("C:\\Programme\\Gr\xF6\xDF" "e.exe\r\n\r\n\x80\r\n"));
+    // Rewrite empties an existing file.
+    f.Rewrite();
+    f.Close();
+    QCOMPARE(ReadFileBytes(Dir.filePath("w.txt")), QByteArray());
+}
+
+void tst_TextFiles::ioErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<int>("code");
+    QTest::newRow("read missing file") << "fehlt.txt" << false << 2;
+    QTest::newRow("read in missing directory") << "fehlt/x.txt" << false << 3;
+    QTest::newRow("read a directory") << "ordner" << false << 5;
+    QTest::newRow("write in missing directory") << "fehlt/x.txt" << true << 3;
+    QTest::newRow("write a directory") << "ordner" << true << 5;
+    QTest::newRow("path through a file") << "datei.txt/x.txt" << true << 3;
+}
+
+void tst_TextFiles::ioErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, writing);
+    QFETCH(int, code);
+    QVERIFY(QDir(Dir.path()).mkpath("ordner"));
+    WriteFileBytes(Dir.filePath("datei.txt"), "x");
+    TTextFile f(Dir.filePath(name));
+    try {
+        if (writing)
+            f.Rewrite();
+        else
+            f.Reset();
+        QFAIL("no error raised");
+    } catch (const EInOutError& e) {
+        QCOMPARE(e.ErrorCode, code);
+    }
+}
+
+void tst_TextFiles::ioMessages_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("2") << 2 << "Datei nicht gefunden";
+    QTest::newRow("3") << 3 << "Ungültiger Dateiname";
+    QTest::newRow("4") << 4 << "Zu viele geöffnete Dateien";
+    QTest::newRow("5") << 5 << "Dateizugriff verweigert";
+    QTest::newRow("100") << 100 << "Versuch hinter dem Dateiende zu lesen";
+    QTest::newRow("101") << 101 << "Zu wenig Speicherplatz";
+    QTest::newRow("106") << 106 << "Ungültige numerische Eingabe";
+    QTest::newRow("other") << 32 << "E/A-Fehler 32";
+}
+
+void tst_TextFiles::ioMessages()
+{
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QCOMPARE(QString::fromUtf8(EInOutError(code).what()), message);
+}
+
+void tst_TextFiles::splitLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("CR LF, CR, LF") << QByteArray("a\r\nb\rc\nd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("final break makes no entry") << QByteArray("a\r\n") << QStringList{"a"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\nd", 9) << QStringList{"a", "b"};
+    QTest::newRow("empty") << QByteArray() << QStringList{};
+    QTest::newRow("only a break") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("Windows-1252") << QByteArray("&auml; \xE4\xA0") << QStringList{QString::fromUtf8("&auml; ä\u00A0")};
+}
+
+void tst_TextFiles::splitLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QCOMPARE(SplitTextLines(bytes), lines);
+    WriteFileBytes(Dir.filePath("l.txt"), bytes);
+    QCOMPARE(LoadStringsFromFile(Dir.filePath("l.txt")), lines);
+}
+
+void tst_TextFiles::loadStringsMissingFile()
+{
+    try {
+        LoadStringsFromFile(Dir.filePath("fehlt.txt"));
+        QFAIL("no error raised");
+    } catch (const EFOpenError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(Dir.filePath("fehlt.txt")));
+    }
+}
+
+void tst_TextFiles::extractFileExt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ext");
+    QTest::newRow("htm") << "/a/b.htm" << ".htm";
+    QTest::newRow("last dot") << "b.tar.gz" << ".gz";
+    QTest::newRow("case kept") << "INDEX.HTML" << ".HTML";
+    QTest::newRow("none") << "/a/b" << "";
+    QTest::newRow("dot in directory") << "/a.d/b" << "";
+    QTest::newRow("backslash") << "C:\\a.d\\b" << "";
+    QTest::newRow("drive colon") << "C:.x:y" << "";
+    QTest::newRow("trailing dot") << "b." << ".";
+    QTest::newRow("dot file") << "/a/.profile" << ".profile";
+}
+
+void tst_TextFiles::extractFileExt()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, ext);
+    QCOMPARE(ExtractFileExt(name), ext);
+}
+
+void tst_TextFiles::fileExists()
+{
+    WriteFileBytes(Dir.filePath("da.txt"), "");
+    QCOMPARE(FileExists(Dir.filePath("da.txt")), true);
+    QCOMPARE(FileExists(Dir.filePath("fehlt.txt")), false);
+    QCOMPARE(FileExists(Dir.path()), false);
+    QCOMPARE(FileExists(QString()), false);
+}
+
+QTEST_MAIN(tst_TextFiles)
+#include "tst_textfiles.moc"
