@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -63,6 +65,7 @@ private slots:
     void laterLoadSwitchesModesAgain();
     void loadFailureChangesNothing_data();
     void loadFailureChangesNothing();
+    void textTooLongIsRefused();
     void relativeTitleResolvedAtSaveTime();
     void unwritableTargetKeepsState_data();
     void unwritableTargetKeepsState();
@@ -259,6 +262,25 @@ void tst_Document::loadFailureChangesNothing()
     QCOMPARE(doc->Quelltext->Modified(), true);
     QCOMPARE(doc->AutoUmlaut1->Checked(), true);
     QVERIFY(RulesEnabled(doc, true));
+}
+
+// Positions are 32-bit: a longer text is refused and the window keeps its
+// state. A sparse file makes the size without the disk space.
+void tst_Document::textTooLongIsRefused()
+{
+    QFile big(Path("gross.htm"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(INT_MAX) + 1));
+    big.close();
+    TForm2* doc = NewDoc();
+    QTest::keyClicks(doc->Quelltext, "bleibt");
+    doc->Speichern1->OnClick = [&](QObject*) { doc->DateiLaden(Path("gross.htm")); };
+    doc->Speichern1->Action()->trigger();
+    QCOMPARE(P->Ui.Messages.size(), 1);
+    QCOMPARE(P->Ui.Messages[0].Text, QStringLiteral("Text überschreitet Memo-Kapazität."));
+    QCOMPARE(doc->Caption(), QStringLiteral("Unbenannt"));
+    QCOMPARE(doc->Quelltext->Text(), QByteArray("bleibt"));
+    QVERIFY(RulesEnabled(doc, false));
 }
 
 void tst_Document::relativeTitleResolvedAtSaveTime()

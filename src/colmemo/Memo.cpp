@@ -83,6 +83,10 @@ void TMemo::LoadFromFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(Utf8(fileName));
+    // Line breaks only ever grow the text: a file beyond the position range
+    // is refused before it is read.
+    if (file.size() > INT_MAX)
+        throw EOutOfResources();
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(Utf8(fileName));

@@ -33,6 +33,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
     PageControl1->setFixedWidth(148);
+    // Both tabs stay in view in the narrow panel, as the platform's tab rows
+    // would keep them: no scroll buttons, narrower tab margins.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     TabSheet1 = new QWidget;
     TabSheet2 = new QWidget;
     PageControl1->addTab(TabSheet1, QStringLiteral("Dateisystem"));
