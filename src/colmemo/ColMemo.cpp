@@ -1,8 +1,40 @@
 #include "ColMemo.h"
 
+#include "AnsiText.h"
+#include "MemoAdapter.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+constexpr Qt::KeyboardModifiers kShiftCtrlAlt = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+} // namespace
+
 TColorMemo::TColorMemo(QWidget* owner)
-    : TMemo(owner), FColorRules(std::make_unique<TDrawRules>(this)), FHotSpot(std::make_unique<THotSpot>())
+    : TMemo(owner),
+      FColorRules(std::make_unique<TDrawRules>(this)),
+      FHotSpot(std::make_unique<THotSpot>()),
+      FDrawCanvas(std::make_unique<TCanvas>(this)),
+      FPainter(std::make_unique<TKeyPainter>(*this, *FColorRules, *FHotSpot)),
+      FAdapter(std::make_unique<TMemoAdapter>(*this))
 {
+    // Normally done at program start; a memo made before that (a test, a
+    // tool) still gets its cursor.
+    RegisterHotSpotCursor();
+    // Mouse moves without a button decide the hot-spot cursor.
+    viewport()->setMouseTracking(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &TColorMemo::ChangeTest);
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { ScrollBarHandled(Qt::Vertical); });
+    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { ScrollBarHandled(Qt::Horizontal); });
 }
 
 TColorMemo::~TColorMemo() = default;
@@ -17,6 +49,271 @@ void TColorMemo::SetHotSpot(const TPersistent& hotSpot)
     FHotSpot->Assign(hotSpot);
 }
 
-void TColorMemo::RedrawKeys(bool)
+bool TColorMemo::WantsColour() const
 {
+    return ColoringSupported() && isEnabled() && isVisible() && parentWidget()
+           && (FColorRules->Count() > 0 || FHotSpot->Active);
+}
+
+// --- redraw requests and the paint cycle ---------------------------------------
+
+void TColorMemo::RedrawKeys(bool CaretLineOnly)
+{
+    if (!WantsColour())
+        return;
+    FAdapter->Begin();
+    if (CaretLineOnly) {
+        // A pending repaint of all lines covers the caret's line already.
+        if (FFullPending)
+            return;
+        const int line = FAdapter->LineFromChar(SelStart());
+        if (FCaretLinePending && FCaretOnlyLine != line) {
+            // Two lines asked for before one paint: colour them all.
+            RedrawKeys(false);
+            return;
+        }
+        FCaretOnlyLine = line;
+        FCaretLinePending = true;
+        viewport()->update(FAdapter->LineRect(line) & viewport()->rect());
+    } else {
+        FCaretOnlyLine = -1;
+        FCaretLinePending = false;
+        FFullPending = true;
+        viewport()->update(FAdapter->FullyVisibleLinesRect());
+    }
+}
+
+void TColorMemo::paintEvent(QPaintEvent* event)
+{
+    const bool colour = WantsColour();
+    const int linesAbove = FColorRules->Count() > 0 ? std::max(0, FColorRules->Items(0)->KeyMaxHeight - 1) : 0;
+    if (colour)
+        FAdapter->Begin(linesAbove);
+    TMemo::paintEvent(event);
+    if (colour) {
+        QPainter painter(viewport());
+        FAdapter->Begin(linesAbove);
+        PaintKeys(event->region(), painter);
+    }
+    FFullPending = false;
+    FCaretLinePending = false;
+}
+
+// The base control has just painted the plain text of the region; the keys
+// go over it. A caret-line request (one character typed) is honoured as the
+// text has it: inside the caret's line the colours come from a scan of that
+// line alone, so a key that begins or ends on another line does not show
+// there. Qt repaints more than Windows does (the whole block, the blinking
+// caret, the caret moving away), so that line keeps being coloured from its
+// own scan until it is repainted whole without a new request (an expose, a
+// resize, a scroll) or all lines are asked for; everything else in the
+// region gets the full redraw, as a paint cycle does.
+void TColorMemo::PaintKeys(const QRegion& region, QPainter& painter)
+{
+    FDrawCanvas->SetFont(font());
+    FDrawCanvas->SetFontStyle(0);
+    TCanvasAttachment attachment(*FDrawCanvas, painter);
+    struct TDetachPainter {
+        TMemoAdapter& Adapter;
+        ~TDetachPainter() { Adapter.SetPainter(nullptr); }
+    } detach{*FAdapter};
+    FAdapter->SetPainter(&painter);
+    FPainter->RedrawAlways = RedrawAlways;
+    FPainter->OnDrawKey = nullptr;
+    if (OnDrawKey) {
+        FPainter->OnDrawKey = [this](TPaintCanvas& canvas, const char* key, std::int32_t length,
+                                     const TPaintRect& r, TColor kColor) {
+            OnDrawKey(static_cast<TCanvas&>(canvas), Ansi::Decode(key, length),
+                      QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), kColor);
+        };
+    }
+
+    if (FCaretOnlyLine >= 0) {
+        const QRect lineRect = FAdapter->LineRect(FCaretOnlyLine) & viewport()->rect();
+        const bool wholeLine = (QRegion(lineRect) - region).isEmpty();
+        if (FCaretLinePending || !wholeLine) {
+            const QRegion inLine = region & lineRect;
+            if (!inLine.isEmpty()) {
+                painter.setClipRegion(inLine);
+                FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, true, FCaretOnlyLine);
+            }
+            const QRegion rest = region - lineRect;
+            if (!rest.isEmpty()) {
+                painter.setClipRegion(rest);
+                FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, false);
+            }
+            return;
+        }
+        FCaretOnlyLine = -1;
+    }
+    FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, false);
+}
+
+// --- input hooks ---------------------------------------------------------------
+
+void TColorMemo::ChangeTest()
+{
+    if (RedrawAlways) {
+        RedrawKeys(false);
+        return;
+    }
+    // Both counts in O(1): the layout keeps the line count, the document
+    // its length.
+    const int lineCount = FAdapter->LineCount();
+    const bool lastLineEmpty = document()->lastBlock().length() == 1;
+    const int textEnd = lineCount == 0 ? 0 : int(TextLength()) - (lastLineEmpty ? 2 : 0);
+    // One character more on as many lines: only the caret's line changed.
+    const bool caretLineOnly = lineCount == FLastLineCount && textEnd == FLastTextEnd + 1;
+    RedrawKeys(caretLineOnly);
+    FLastLineCount = lineCount;
+    FLastTextEnd = textEnd;
+}
+
+void TColorMemo::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (SelLength() > 0 && !(event->modifiers() & kShiftCtrlAlt)) {
+            // The key then moves from the selection's end.
+            const int start = SelStart();
+            const int length = SelLength();
+            SetSelLength(0);
+            SetSelStart(start + length);
+            RedrawKeys(false);
+        }
+        break;
+    default:
+        break;
+    }
+    TMemo::keyPressEvent(event);
+}
+
+void TColorMemo::keyReleaseEvent(QKeyEvent* event)
+{
+    // The Shift bit of the Shift key's own release is not reported alike on
+    // every platform; Ctrl and Alt are.
+    if (event->key() == Qt::Key_Shift && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        RedrawKeys(false);
+    TMemo::keyReleaseEvent(event);
+}
+
+void TColorMemo::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton
+        && !(event->modifiers() & kShiftCtrlAlt))
+        RedrawKeys(false);
+    TMemo::mousePressEvent(event);
+}
+
+void TColorMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        RedrawKeys(false);
+    TMemo::mouseReleaseEvent(event);
+    if (FCursor == crHotSpot)
+        HotSpotClick(event->position().toPoint());
+}
+
+void TColorMemo::mouseMoveEvent(QMouseEvent* event)
+{
+    if (FHotSpot->Active) {
+        if (HotSpotAt(event->position().toPoint().x(), event->position().toPoint().y())) {
+            if (FCursor != crHotSpot)
+                SetCursor(crHotSpot);
+        } else {
+            FollowParentCursor();
+        }
+    }
+    TMemo::mouseMoveEvent(event);
+}
+
+void TColorMemo::ScrollBarHandled(Qt::Orientation orientation)
+{
+    // actionTriggered comes before the scroll bar's value moves; the
+    // events follow the base handling.
+    QMetaObject::invokeMethod(
+        this,
+        [this, orientation] {
+            const TNotifyEvent& handler = orientation == Qt::Vertical ? OnVScroll : OnHScroll;
+            if (handler)
+                handler(this);
+            RedrawKeys(false);
+        },
+        Qt::QueuedConnection);
+}
+
+void TColorMemo::scrollContentsBy(int dx, int dy)
+{
+    TMemo::scrollContentsBy(dx, dy);
+    // Qt moves the painted pixels, colours included; but which keys show
+    // depends on the first visible line, and a line moved into the cut-off
+    // place at the bottom must lose its colour. Paint anew.
+    if (dy != 0 && WantsColour())
+        viewport()->update();
+}
+
+// --- hot spots and the cursor --------------------------------------------------
+
+void TColorMemo::SetCursor(TCursor cursor)
+{
+    FCursor = cursor;
+    if (cursor != crDefault) {
+        viewport()->setCursor(Screen::Cursor(cursor));
+        return;
+    }
+    const bool arrow = isReadOnly() && !(textInteractionFlags() & Qt::TextSelectableByMouse);
+    viewport()->setCursor(arrow ? Qt::ArrowCursor : Qt::IBeamCursor);
+}
+
+void TColorMemo::FollowParentCursor()
+{
+    QWidget* parent = parentWidget();
+    SetCursor(crDefault);
+    if (parent && parent->testAttribute(Qt::WA_SetCursor))
+        viewport()->setCursor(parent->cursor());
+}
+
+TColorMemo::THit TColorMemo::HitTest(const QPoint& point)
+{
+    THit hit;
+    FAdapter->Begin();
+    const int index = FAdapter->CharFromPos(point);
+    const int lineStart = FAdapter->LineIndex(FAdapter->LineFromChar(index));
+    if (lineStart < 0)
+        return hit;
+    const int length = FAdapter->LineLength(lineStart);
+    hit.Line.resize(length);
+    FAdapter->GetTextRange(lineStart, lineStart + length, hit.Line.data());
+    hit.Place = qBound(0, index - lineStart, length);
+    const QByteArray tail = hit.Line.mid(hit.Place);
+    hit.E = int(tail.indexOf(FHotSpot->EndChar)) + 1;
+    hit.B = int(tail.indexOf(FHotSpot->BeginChar)) + 1;
+    hit.Over = hit.E > 0 && (hit.B == 0 || hit.B > hit.E || FHotSpot->BeginChar == FHotSpot->EndChar);
+    return hit;
+}
+
+bool TColorMemo::HotSpotAt(int X, int Y)
+{
+    return HitTest(QPoint(X, Y)).Over;
+}
+
+void TColorMemo::HotSpotClick(const QPoint& point)
+{
+    const THit hit = HitTest(point);
+    if (!hit.Over)
+        return;
+    const QByteArray tail = hit.Line.mid(hit.Place).left(hit.E - 1);
+    QByteArray head = hit.Line.left(hit.Place);
+    const qsizetype begin = head.lastIndexOf(FHotSpot->BeginChar);
+    if (begin >= 0)
+        head = head.mid(begin + 1);
+    if (OnHotSpotClick)
+        OnHotSpotClick(this, Ansi::Decode(head + tail));
 }

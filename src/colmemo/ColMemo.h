@@ -1,17 +1,20 @@
 #pragma once
 // TColorMemo: a memo that paints keys of its text in colour over the plain
 // text the base control draws.
+#include "Canvas.h"
 #include "ColorRules.h"
 #include "ColorTypes.h"
+#include "Cursors.h"
 #include "HotSpot.h"
+#include "KeyPainter.h"
 #include "Memo.h"
 
 #include <QRect>
 #include <functional>
 #include <memory>
 
-class TCanvas;
 class QObject;
+class TMemoAdapter;
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using THotSpotClickEvent = std::function<void(QObject* Sender, const QString& SRC)>;
@@ -43,10 +46,69 @@ public:
     TKeyDrawEvent OnDrawKey;
     // OnDraw, ColorLimMax, DrawEventKeys, MinKeyPos, MaxKeyPos: see TKeyOwner.
 
-    // Colours every fully visible line, or only the caret's line.
+    // Colours every fully visible line, or only the caret's line. Qt draws
+    // only in paint events: this schedules the repaint of exactly those
+    // lines, and the paint colours them (a caret-line request is honoured
+    // there by a scan of the caret's line alone; see paintEvent).
     virtual void RedrawKeys(bool CaretLineOnly);
 
+    // True when the viewport point lies over a hot spot.
+    bool HotSpotAt(int X, int Y);
+
+    // The control's cursor as a number of the screen's cursor table;
+    // crDefault shows the edit control's own I-beam.
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor cursor);
+
+    // --- painting state ---
+    // There is no operating-system version to ask: colouring is always on.
+    bool ColoringSupported() const { return true; }
+    TCanvas* DrawCanvas() const { return FDrawCanvas.get(); }
+    const TKeyPainter& Painter() const { return *FPainter; }
+    int LastLineCount() const { return FLastLineCount; }
+    int LastTextEnd() const { return FLastTextEnd; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
+    friend class TMemoAdapter;
+
+    bool WantsColour() const;
+    void PaintKeys(const QRegion& region, QPainter& painter);
+    void ChangeTest();
+    void ScrollBarHandled(Qt::Orientation orientation);
+    void FollowParentCursor();
+    void HotSpotClick(const QPoint& point);
+    // The hit test's parts: the line's text (Windows-1252), the place of the
+    // character under the point in it, and the 1-based places of the first
+    // EndChar (E) and BeginChar (B) from there on.
+    struct THit {
+        QByteArray Line;
+        int Place = 0;
+        int E = 0;
+        int B = 0;
+        bool Over = false;
+    };
+    THit HitTest(const QPoint& point);
+
     std::unique_ptr<TDrawRules> FColorRules;
     std::unique_ptr<THotSpot> FHotSpot;
+    std::unique_ptr<TCanvas> FDrawCanvas;
+    std::unique_ptr<TKeyPainter> FPainter;
+    std::unique_ptr<TMemoAdapter> FAdapter;
+    int FLastLineCount = 0;
+    int FLastTextEnd = 0;
+    TCursor FCursor = crDefault;
+    // Repaint requests not yet painted, and the line last coloured from a
+    // scan of its own (-1: none).
+    bool FFullPending = false;
+    bool FCaretLinePending = false;
+    int FCaretOnlyLine = -1;
 };

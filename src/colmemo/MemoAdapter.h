@@ -1,0 +1,84 @@
+#pragma once
+// Answers the painter's questions for a TColorMemo on QPlainTextEdit.
+//
+// Positions are whole-text indices in which every line break counts as CR LF
+// (index = cursor position + block number). Lines are display lines: with word
+// wrap, a block laid out in n lines counts n; QPlainTextDocumentLayout keeps
+// these counts per block, so line <-> block lookups are O(log n). A block the
+// layout never laid out counts as one line, and it is never laid out here
+// just to be measured: every answer costs O(log n) or the visible range.
+#include "KeyPainter.h"
+
+#include <QRect>
+#include <QTextBlock>
+#include <vector>
+
+class QPainter;
+class QTextLine;
+class TColorMemo;
+
+class TMemoAdapter : public TPaintControl {
+public:
+    explicit TMemoAdapter(TColorMemo& memo);
+
+    // Starts a redraw or a geometry question: forgets what the last one
+    // measured. linesAbove: lines above the first visible one whose
+    // positions may be asked; their blocks are laid out now, before anyone
+    // counts lines.
+    void Begin(int linesAbove = 0);
+    // The painter that ShowCaret draws the caret with; none outside painting.
+    void SetPainter(QPainter* painter) { FPainter = painter; }
+
+    // Viewport band of a display line (full width); empty when the line does
+    // not exist.
+    QRect LineRect(int line);
+    // Viewport band from the first visible line to the last fully visible one.
+    QRect FullyVisibleLinesRect();
+    // Index of the character nearest a viewport point.
+    int CharFromPos(const QPoint& point);
+    std::int32_t TextLength();
+
+    // --- TPaintControl ---
+    bool CanPaint() override;
+    std::int32_t FirstVisibleLine() override;
+    std::int32_t LineIndex(std::int32_t line) override;
+    std::int32_t LineLength(std::int32_t index) override;
+    std::int32_t LineFromChar(std::int32_t index) override;
+    std::int32_t LineCount() override;
+    TPaintPoint PosFromChar(std::int32_t index) override;
+    std::int32_t ClientBottom() override;
+    std::int32_t LineHeight() override;
+    std::int32_t SelStart() override;
+    std::int32_t SelLength() override;
+    bool WantTabs() override;
+    TColor Color() override { return clWindow; }
+    TColor FontColor() override { return clWindowText; }
+    void GetTextRange(std::int32_t from, std::int32_t to, char* dest) override;
+    void HideCaret() override {}
+    void ShowCaret() override;
+    void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to) override;
+
+private:
+    // The block holding a whole-text index and the index's offset in it
+    // (text length for its CR, text length + 1 for its LF).
+    QTextBlock Locate(std::int32_t index, std::int32_t& offset);
+    static std::int32_t StartIndex(const QTextBlock& block) { return block.position() + block.blockNumber(); }
+    static int LineInBlock(const QTextBlock& block, int posInBlock);
+    // Viewport y of a block's top. Exact from the first visible block down
+    // to just past the bottom and up through the blocks laid out by Begin;
+    // beyond, an estimate of one line per block, which keeps the order.
+    qreal BlockTop(const QTextBlock& block);
+    qreal LineTop(const QTextBlock& block, int lineInBlock);
+
+    TColorMemo& FMemo;
+    QPainter* FPainter = nullptr;
+    // Tops of the consecutive blocks FTopsFirst .. FTopsFirst + size - 1.
+    int FTopsFirst = -1;
+    std::vector<qreal> FTops;
+    int FAboveLimit = 0;       // lowest block number measured exactly
+    bool FBelowDone = false;   // the tops reach past the bottom
+    QTextBlock FLastBlock;     // Locate's last answer
+    std::int32_t FSpanLine = -1;
+    std::int32_t FSpanFrom = 0;
+    std::int32_t FSpanTo = 0;
+};

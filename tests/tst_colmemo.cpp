@@ -1,0 +1,336 @@
+// What the colour memo shows: the real widget offscreen, the window grabbed
+// as painted, the ink of chosen characters checked.
+#include "tst_colmemo_fixture.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+QByteArray Crlf(const char* text)
+{
+    return QByteArray(text).replace('|', "\r\n");
+}
+
+const char* const kPage = "<p class=\"x\">Hallo <b>Welt</b></p>|"
+                          "<!-- Kommentar <i>kursiv</i> \"zitat\" -->|"
+                          "Text ohne Tags";
+
+// Index of the character `offset` places into the first occurrence of needle.
+int IndexOf(const QByteArray& text, const char* needle, int offset = 0)
+{
+    const int at = int(text.indexOf(needle));
+    Q_ASSERT(at >= 0);
+    return at + offset;
+}
+
+} // namespace
+
+class TestColMemo : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void newMemo();
+    void htmlColours_data();
+    void htmlColours();
+    void plainMemoShowsNoColour();
+    void cutOffLastLineStaysPlain();
+    void selectionStaysPlainUntilCancelled();
+    void typingRedrawsTheCaretLine();
+    void caretIsDrawnOverKeys();
+    void scrollBarsKeepColours();
+    void wordWrapAndResizeKeepColours();
+    void onDrawKeyDrawsKeywords();
+};
+
+void TestColMemo::initTestCase()
+{
+    // A caret that does not blink is always drawn while the memo has focus.
+    QApplication::setCursorFlashTime(0);
+}
+
+void TestColMemo::newMemo()
+{
+    TColorMemo memo;
+    QCOMPARE(memo.ColorRules()->Count(), 0);
+    QCOMPARE(memo.HotSpot()->Active, false);
+    QCOMPARE(memo.ColorLimMax(), 0);
+    QVERIFY(memo.DrawEventKeys() == nullptr);
+    QCOMPARE(memo.RedrawAlways, false);
+    QCOMPARE(memo.LastLineCount(), 0);
+    QCOMPARE(memo.LastTextEnd(), 0);
+    QCOMPARE(memo.Cursor(), crDefault);
+    QVERIFY(memo.DrawCanvas() != nullptr);
+    QCOMPARE(memo.Painter().TextBufSize, 2048);
+    QCOMPARE(memo.Painter().ColorCellsSize, 0);
+    QCOMPARE(memo.Painter().KeyList.Count(), 0);
+    // Program start registered the hand as cursor number 1.
+    QVERIFY(Screen::HasCursor(crHotSpot));
+}
+
+void TestColMemo::htmlColours_data()
+{
+    QTest::addColumn<QByteArray>("needle");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<TInk>("ink");
+
+    QTest::newRow("tag opening") << QByteArray("<p") << 0 << TInk::Blue;
+    QTest::newRow("attribute") << QByteArray("class") << 2 << TInk::Blue;
+    QTest::newRow("value's quote") << QByteArray("\"x\"") << 0 << TInk::Red;
+    QTest::newRow("value") << QByteArray("\"x\"") << 1 << TInk::Red;
+    QTest::newRow("tag closing after value") << QByteArray("\">") << 1 << TInk::Blue;
+    QTest::newRow("text between tags") << QByteArray("Hallo") << 1 << TInk::Black;
+    QTest::newRow("second tag") << QByteArray("<b>") << 1 << TInk::Blue;
+    QTest::newRow("comment opening") << QByteArray("<!--") << 0 << TInk::Black;
+    QTest::newRow("comment text") << QByteArray("Kommentar") << 0 << TInk::Black;
+    QTest::newRow("tag inside comment") << QByteArray("<i>") << 1 << TInk::Black;
+    QTest::newRow("value inside comment") << QByteArray("\"zitat\"") << 2 << TInk::Red;
+    QTest::newRow("comment closing") << QByteArray("-->") << 2 << TInk::Black;
+    QTest::newRow("plain line") << QByteArray("Text") << 0 << TInk::Black;
+}
+
+void TestColMemo::htmlColours()
+{
+    QFETCH(QByteArray, needle);
+    QFETCH(int, offset);
+    QFETCH(TInk, ink);
+    TMemoWindow w;
+    w.HtmlRules();
+    const QByteArray text = Crlf(kPage);
+    w.Memo->SetText(text);
+    QVERIFY(w.Show());
+    QCOMPARE(w.Ink(w.Screen(), IndexOf(text, needle, offset)), ink);
+}
+
+void TestColMemo::plainMemoShowsNoColour()
+{
+    // A ".txt" document: the rules switched off, no hot spots.
+    TMemoWindow w;
+    w.HtmlRules(false);
+    const QByteArray text = Crlf(kPage);
+    w.Memo->SetText(text);
+    QVERIFY(w.Show());
+    const QImage image = w.Screen();
+    for (const char* needle : {"<p", "\"x\"", "<b>", "<i>", "\"zitat\""})
+        QCOMPARE(w.Ink(image, IndexOf(text, needle, 1)), TInk::Black);
+}
+
+void TestColMemo::cutOffLastLineStaysPlain()
+{
+    TMemoWindow w;
+    w.HtmlRules();
+    QByteArray text;
+    for (int i = 0; i < 30; ++i)
+        text += "<t>\r\n";
+    w.Memo->SetText(text);
+    QVERIFY(w.Show());
+    // Room for six whole lines and ten pixels of the seventh.
+    const int lineHeight = QFontMetrics(w.Memo->font()).height();
+    const int frame = w.Memo->height() - w.Memo->viewport()->height();
+    const int margin = int(w.Memo->document()->documentMargin());
+    w.Memo->resize(w.Memo->width(), frame + margin + 6 * lineHeight + 10);
+    w.Settle();
+    const QImage image = w.Screen();
+    QCOMPARE(w.Ink(image, 5 * 5), TInk::Blue);
+    QCOMPARE(w.Ink(image, 6 * 5), TInk::Black);
+
+    // One pixel more and the line before fits; a line touching the bottom
+    // does not.
+    w.Memo->resize(w.Memo->width(), frame + margin + 7 * lineHeight + 1);
+    w.Settle();
+    QCOMPARE(w.Ink(w.Screen(), 6 * 5), TInk::Blue);
+    w.Memo->resize(w.Memo->width(), frame + margin + 7 * lineHeight);
+    w.Settle();
+    QCOMPARE(w.Ink(w.Screen(), 6 * 5), TInk::Black);
+}
+
+void TestColMemo::selectionStaysPlainUntilCancelled()
+{
+    TMemoWindow w;
+    w.HtmlRules();
+    w.Memo->SetText("<abcdef>");
+    QVERIFY(w.Show());
+    w.Memo->SetSelStart(1);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyPress(w.Memo, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyRelease(w.Memo, Qt::Key_Shift, Qt::NoModifier);
+    w.Settle();
+    QCOMPARE(w.Memo->SelLength(), 3);
+
+    QImage image = w.Screen();
+    const QColor highlight = w.Memo->palette().color(QPalette::Highlight);
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY2(w.Share(image, i, highlight) > 0.5, qPrintable(QString::number(i)));
+    QCOMPARE(w.Ink(image, 0), TInk::Blue);
+    QCOMPARE(w.Ink(image, 4), TInk::Blue);
+
+    // Left cancels the selection at its end, then moves from there.
+    QTest::keyClick(w.Memo, Qt::Key_Left);
+    w.Settle();
+    QCOMPARE(w.Memo->SelLength(), 0);
+    QCOMPARE(w.Memo->SelStart(), 3);
+    image = w.Screen();
+        for (int i = 1; i <= 3; ++i)
+        QCOMPARE(w.Ink(image, i), TInk::Blue);
+}
+
+void TestColMemo::typingRedrawsTheCaretLine()
+{
+    TMemoWindow w;
+    w.HtmlRules();
+    w.Memo->SetText(Crlf("<a> z|<b|c>|<d>"));
+    QVERIFY(w.Show());
+    QImage image = w.Screen();
+    QCOMPARE(w.Ink(image, 7), TInk::Blue); // "<b" of the tag over two lines
+    QCOMPARE(w.Ink(image, 11), TInk::Blue);
+
+    // A character typed on the first line: its tags stay coloured.
+    w.Memo->SetSelStart(5);
+    QTest::keyClick(w.Memo, Qt::Key_Y);
+    w.Settle();
+    QCOMPARE(w.Memo->Requests, QList<bool>{true});
+    image = w.Screen();
+    QCOMPARE(w.Ink(image, 0), TInk::Blue);
+    QCOMPARE(w.Ink(image, 2), TInk::Blue);
+    QCOMPARE(w.Ink(image, 5), TInk::Black);
+
+    // Typed at the end of "<b": the caret's line alone is scanned, so the tag
+    // that goes on to the next line is not found there, while the next line
+    // keeps what it showed.
+    w.Memo->SetSelStart(10);
+    QTest::keyClick(w.Memo, Qt::Key_X);
+    w.Settle();
+    image = w.Screen();
+    QCOMPARE(w.Ink(image, 8), TInk::Black);
+    QCOMPARE(w.Ink(image, 13), TInk::Blue);
+
+    // A click redraws every line, with the scan from the top again.
+    QTest::mouseClick(w.Memo->viewport(), Qt::LeftButton, {}, w.PointAt(16));
+    w.Settle();
+    QCOMPARE(w.Ink(w.Screen(), 8), TInk::Blue);
+}
+
+void TestColMemo::caretIsDrawnOverKeys()
+{
+    TMemoWindow w;
+    w.HtmlRules();
+    w.Memo->SetText("<bold>");
+    QVERIFY(w.Show());
+    QVERIFY(QTest::qWaitForWindowActive(&w.Parent));
+    w.Memo->SetSelStart(3);
+    w.Settle();
+    // The caret stands between "o" and "l", over the coloured text, from
+    // the top of the line down: somewhere in its rectangle, one row below
+    // the line's top, is the text colour, where the key's opaque background
+    // would otherwise be.
+    const QRect caret = w.Memo->cursorRect().translated(w.Memo->viewport()->mapTo(&w.Parent, QPoint()));
+    const QImage image = w.Screen();
+    const QColor text = w.Memo->palette().color(QPalette::Text);
+    int caretPixels = 0;
+    for (int x = caret.left(); x <= caret.right(); ++x)
+        caretPixels += image.pixelColor(x, caret.top() + 1) == text;
+    QVERIFY(caretPixels > 0);
+    QCOMPARE(w.Ink(image, 2), TInk::Blue);
+    QCOMPARE(w.Ink(image, 3), TInk::Blue);
+}
+
+void TestColMemo::scrollBarsKeepColours()
+{
+    TMemoWindow w;
+    w.HtmlRules();
+    QByteArray text;
+    for (int i = 0; i < 100; ++i)
+        text += "<t>" + QByteArray(200, 'x') + "<u>\r\n";
+    w.Memo->SetText(text);
+    w.Memo->SetWordWrap(false);
+    w.Memo->SetScrollBars(ssBoth);
+    int vertical = 0;
+    int horizontal = 0;
+    w.Memo->OnVScroll = [&](QObject* sender) {
+        QCOMPARE(sender, static_cast<QObject*>(w.Memo));
+        ++vertical;
+    };
+    w.Memo->OnHScroll = [&](QObject*) { ++horizontal; };
+    QVERIFY(w.Show());
+
+    w.Memo->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    w.Settle();
+    QCOMPARE(vertical, 1);
+    QCOMPARE(horizontal, 0);
+    QCOMPARE(w.Memo->Requests, QList<bool>{false});
+    const int top = w.Memo->verticalScrollBar()->value();
+    QVERIFY(top > 0);
+    const int lineLength = 3 + 200 + 3 + 2;
+    QImage image = w.Screen();
+    QCOMPARE(w.Ink(image, top * lineLength + 1), TInk::Blue);
+    QCOMPARE(w.Ink(image, (top + 3) * lineLength + 1), TInk::Blue);
+
+    // Sideways to the end of the lines: the far tags show, in colour.
+    w.Memo->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    w.Settle();
+    QCOMPARE(horizontal, 1);
+    image = w.Screen();
+    QCOMPARE(w.Ink(image, top * lineLength + 204), TInk::Blue);
+    QCOMPARE(w.Ink(image, (top + 1) * lineLength + 204), TInk::Blue);
+}
+
+void TestColMemo::wordWrapAndResizeKeepColours()
+{
+    TMemoWindow w;
+    w.HtmlRules();
+    const QByteArray text = QByteArray(70, 'x') + "\r\n<b> <i>";
+    w.Memo->SetText(text);
+    QVERIFY(w.Show());
+    const int b = 72;
+    const int i = 76;
+    QCOMPARE(w.Ink(w.Screen(), b + 1), TInk::Blue);
+
+    // The tags move up a line when the long line no longer wraps.
+    const int wrappedTop = w.Cell(b).top();
+    w.Memo->SetWordWrap(false);
+    w.Settle();
+    QVERIFY(w.Cell(b).top() < wrappedTop);
+    QCOMPARE(w.Ink(w.Screen(), b + 1), TInk::Blue);
+    QCOMPARE(w.Ink(w.Screen(), i + 1), TInk::Blue);
+
+    // Narrower, wrapping again: the tags move down and stay blue.
+    w.Memo->SetWordWrap(true);
+    w.Memo->resize(200, w.Memo->height());
+    w.Settle();
+    QVERIFY(w.Cell(b).top() > wrappedTop);
+    QCOMPARE(w.Ink(w.Screen(), b + 1), TInk::Blue);
+    QCOMPARE(w.Ink(w.Screen(), i + 1), TInk::Blue);
+}
+
+void TestColMemo::onDrawKeyDrawsKeywords()
+{
+    TMemoWindow w;
+    TColorRule* keywords = w.Memo->ColorRules()->Add();
+    keywords->KeyDrawingType = dtKeyShow;
+    keywords->Keywords = {"TD;#00FF00"};
+    w.Memo->SetText("<td> td");
+    QStringList keys;
+    QList<QRect> rects;
+    w.Memo->OnDrawKey = [&](TCanvas& canvas, const QString& key, const QRect& rect, TColor kColor) {
+        keys << key;
+        rects << rect;
+        QCOMPARE(kColor, clWindowText);
+        QCOMPARE(canvas.FontColor(), TColor(0x00FF00));
+        canvas.SetBrushColor(clFuchsia);
+        canvas.TextOut(rect.left(), rect.top(), key);
+    };
+    QVERIFY(w.Show());
+    const QImage image = w.Screen();
+    QCOMPARE(keys, (QStringList{"td", "td"}));
+    // The rectangle spans the key on its line and the handler drew there.
+    const QRect cell = w.Cell(5).translated(-w.Memo->viewport()->mapTo(&w.Parent, QPoint()));
+    QCOMPARE(rects.last().topLeft(), cell.topLeft());
+    QCOMPARE(rects.last().width(), 2 * cell.width());
+    QCOMPARE(rects.last().height(), QFontMetrics(w.Memo->font()).height());
+    QVERIFY(w.Share(image, 5, QColor(255, 0, 255)) > 0.5);
+    QVERIFY(w.Share(image, 6, QColor(255, 0, 255)) > 0.5);
+    QCOMPARE(w.Share(image, 4, QColor(255, 0, 255)), 0.0);
+}
+
+QTEST_MAIN(TestColMemo)
+#include "tst_colmemo.moc"

@@ -1,0 +1,171 @@
+#pragma once
+// A colour memo in a window, offscreen, and what the screen shows of it.
+#include "ColMemo.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QTextCursor>
+
+// Writes down every redraw request; the memo's own hooks call it.
+class TSpyMemo : public TColorMemo {
+public:
+    using TColorMemo::TColorMemo;
+    QList<bool> Requests;
+    void RedrawKeys(bool CaretLineOnly) override
+    {
+        Requests << CaretLineOnly;
+        TColorMemo::RedrawKeys(CaretLineOnly);
+    }
+};
+
+enum class TInk { Blue, Red, Black, Other };
+
+inline const char* InkName(TInk ink)
+{
+    switch (ink) {
+    case TInk::Blue: return "blue";
+    case TInk::Red: return "red";
+    case TInk::Black: return "black";
+    default: return "other";
+    }
+}
+
+namespace QTest {
+template <>
+inline char* toString(const TInk& ink)
+{
+    return qstrdup(InkName(ink));
+}
+} // namespace QTest
+
+class TMemoWindow {
+public:
+    QWidget Parent;
+    TSpyMemo* Memo;
+
+    explicit TMemoWindow(int width = 420, int height = 200) : Memo(new TSpyMemo(&Parent))
+    {
+        Parent.resize(width, height);
+        Memo->setGeometry(0, 0, width, height);
+        Memo->setFont(QFont("Courier New", 10));
+    }
+
+    // The document window's rules: tags clBlue (ZOrder 0), quoted values
+    // clRed (ZOrder 2, the rule default colour), comments clBlack (ZOrder 1).
+    void HtmlRules(bool enabled = true)
+    {
+        TColorRule* tags = Memo->ColorRules()->Add();
+        tags->KeyBegEndLst = {"<;>"};
+        tags->DefKeyColor = clBlue;
+        TColorRule* values = Memo->ColorRules()->Add();
+        values->KeyBegEndLst = {"\";\""};
+        values->ZOrder = 2;
+        TColorRule* comments = Memo->ColorRules()->Add();
+        comments->KeyBegEndLst = {"<!--;-->"};
+        comments->ZOrder = 1;
+        comments->DefKeyColor = clBlack;
+        for (int i = 0; i < 3; ++i)
+            Memo->ColorRules()->Items(i)->Enabled = enabled;
+    }
+
+    bool Show()
+    {
+        Parent.show();
+        Parent.activateWindow();
+        Memo->setFocus();
+        if (!QTest::qWaitForWindowExposed(&Parent))
+            return false;
+        Settle();
+        Memo->Requests.clear();
+        return true;
+    }
+
+    // Lets every scheduled repaint and queued hook run.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // What the window shows now, painted piece by piece as it was.
+    QImage Screen() const
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(Parent.winId()).toImage();
+    }
+
+    // Window rectangle of the character at a whole-text index.
+    QRect Cell(int index) const
+    {
+        QTextCursor c(Memo->document());
+        c.setPosition(Memo->CursorPosFromIndex(index));
+        const QRect caret = Memo->cursorRect(c);
+        const QChar ch = Memo->document()->characterAt(c.position());
+        const int width = QFontMetrics(Memo->font()).horizontalAdvance(ch);
+        const QRect cell(caret.x(), caret.y(), width, caret.height());
+        return cell.intersected(Memo->viewport()->rect()).translated(Memo->viewport()->mapTo(&Parent, QPoint()));
+    }
+
+    // Viewport point over the left part of a character.
+    QPoint PointAt(int index) const
+    {
+        const QRect cell = Cell(index).translated(-Memo->viewport()->mapTo(&Parent, QPoint()));
+        return QPoint(cell.left() + 2, cell.center().y());
+    }
+
+    // A mouse move without buttons over the viewport.
+    void MoveMouse(const QPoint& point)
+    {
+        QWidget* vp = Memo->viewport();
+        QMouseEvent move(QEvent::MouseMove, point, vp->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    }
+
+    // The glyph's colour: the pixel of the cell farthest from the background,
+    // leaving out the outer columns, where a caret may stand.
+    QColor InkColor(const QImage& image, int index) const
+    {
+        const QColor background = Memo->palette().color(QPalette::Base);
+        const QRect cell = Cell(index);
+        QColor ink = background;
+        int best = -1;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left() + 1; x < cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int d = qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                              + qAbs(c.blue() - background.blue());
+                if (d > best) {
+                    best = d;
+                    ink = c;
+                }
+            }
+        }
+        return ink;
+    }
+
+    TInk Ink(const QImage& image, int index) const
+    {
+        const QColor c = InkColor(image, index);
+        if (c.blue() > 160 && c.red() < 90 && c.green() < 90)
+            return TInk::Blue;
+        if (c.red() > 160 && c.green() < 90 && c.blue() < 90)
+            return TInk::Red;
+        if (c.red() < 90 && c.green() < 90 && c.blue() < 90)
+            return TInk::Black;
+        return TInk::Other;
+    }
+
+    // Share of the cell's pixels in a colour.
+    double Share(const QImage& image, int index, const QColor& color) const
+    {
+        const QRect cell = Cell(index);
+        int n = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                n += image.pixelColor(x, y) == color;
+        return double(n) / double(cell.width() * cell.height());
+    }
+};
