@@ -400,6 +400,8 @@ void tst_Frame::controlKeysNeverReachTheText()
     Form1->Neu1Click(nullptr);
     TForm2* doc = Form1->ActiveMDIChild();
     int handled = 0;
+    // Every item enabled, whatever the memo's state: the keys must reach them.
+    doc->Bearbeiten1->OnClick = nullptr;
     for (TMenuItem* item : {doc->Allesmarkieren1, doc->Ausschneiden1, doc->Einfgen1, doc->Rckgngig1})
         item->OnClick = [&](QObject*) { ++handled; };
     QTest::keyClicks(doc->Quelltext, "Hallo");

@@ -5,6 +5,8 @@
 #include "Errors.h"
 
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -211,6 +213,53 @@ void TMemo::SetSelText(const QString& text)
     doc->setUndoRedoEnabled(true);
     FLastWasUndo = false;
     doc->setModified(true);
+}
+
+QChar TMemo::KeyPress(QChar key)
+{
+    OnKeyPress(this, key);
+    return key;
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (!OnKeyPress || text.size() != 1) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const QChar key = KeyPress(text.front());
+    if (key.isNull()) {
+        event->accept();
+    } else if (key == text.front()) {
+        QPlainTextEdit::keyPressEvent(event);
+    } else {
+        QKeyEvent changed(event->type(), event->key(), event->modifiers(), QString(key), event->isAutoRepeat(),
+                          event->count());
+        QPlainTextEdit::keyPressEvent(&changed);
+        event->setAccepted(changed.isAccepted());
+    }
+}
+
+// Dead keys and compose sequences arrive as an input method's commit, not as
+// a key's text; one committed character is a typed character all the same.
+void TMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (!OnKeyPress || commit.size() != 1) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    const QChar key = KeyPress(commit.front());
+    if (key == commit.front()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent changed(event->preeditString(), event->attributes());
+    changed.setCommitString(key.isNull() ? QString() : QString(key), event->replacementStart(),
+                            event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&changed);
+    event->setAccepted(changed.isAccepted());
 }
 
 void TMemo::CutToClipboard() { cut(); }

@@ -7,6 +7,15 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
+// Runs for a character typed into the memo before the memo inserts it; set
+// Key to a null character to cancel it, or to another character to insert
+// that one instead.
+using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 class TMemo : public QPlainTextEdit {
@@ -71,7 +80,19 @@ public:
     // Decodes file bytes into the document's form (line breaks as '\n').
     static QString ToDocumentText(const QByteArray& bytes);
 
+    // Typed characters only: a key's text, or an input method's commit of a
+    // single character (dead keys, compose). Pasted, dropped and loaded text
+    // never passes through it.
+    TKeyPressEvent OnKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
 private:
+    // Runs OnKeyPress for `key`; returns the character to insert (null: none).
+    QChar KeyPress(QChar key);
+
     TScrollStyle FScrollBars = ssVertical;
     bool FLastWasUndo = false;
 };

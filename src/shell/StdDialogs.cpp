@@ -49,5 +49,9 @@ TFontDialog::TFontDialog(QObject* owner) : QObject(owner) {}
 
 bool TFontDialog::Execute()
 {
-    return Ui().ExecuteFontDialog(*this);
+    const QFont font = Font;
+    const bool ok = Ui().ExecuteFontDialog(*this);
+    if (!ok)
+        Font = font;
+    return ok;
 }

@@ -76,5 +76,7 @@ public:
     int MaxFontSize = 0;
     unsigned Options = fdScreenFonts;
 
+    // Shows the dialog, starting from Font; true when the user confirmed, and
+    // Font is then the chosen font. A cancelled dialog leaves Font as it was.
     bool Execute();
 };

@@ -1,12 +1,12 @@
 #include "Ui.h"
 
+#include "FontDialogForm.h"
 #include "StdDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QMessageBox>
 
 namespace {
@@ -150,10 +150,9 @@ bool TQtUi::ExecuteSaveDialog(TSaveDialog& dialog)
 
 bool TQtUi::ExecuteFontDialog(TFontDialog& dialog)
 {
-    QFontDialog fd(dialog.Font, DialogParent());
-    fd.setOption(QFontDialog::DontUseNativeDialog);
-    if (fd.exec() != QDialog::Accepted)
+    TFontDialogForm form(dialog, DialogParent());
+    if (form.exec() != QDialog::Accepted)
         return false;
-    dialog.Font = fd.selectedFont();
+    dialog.Font = form.SelectedFont();
     return true;
 }

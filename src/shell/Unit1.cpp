@@ -5,6 +5,8 @@
 #include "StdDialogs.h"
 #include "SysUtils.h"
 #include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -92,7 +94,9 @@ void TForm1::CreateMenu()
 
     Neu1->OnClick = [this](QObject* s) { Neu1Click(s); };
     ffnen1->OnClick = [this](QObject* s) { ffnen1Click(s); };
+    Programmlisteaufrufen1->OnClick = [this](QObject* s) { Programmlisteaufrufen1Click(s); };
     Beenden1->OnClick = [this](QObject* s) { Beenden1Click(s); };
+    berZentaril1->OnClick = [this](QObject* s) { berZentaril1Click(s); };
 }
 
 void TForm1::FormCreate()
@@ -143,6 +147,29 @@ void TForm1::ffnen1Click(QObject*)
         return;
     OpenDocument(OpenDialog1->FileName);
     Tile();
+}
+
+namespace {
+
+void ShowModeless(QWidget* dialog)
+{
+    if (!dialog)
+        return;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+} // namespace
+
+void TForm1::Programmlisteaufrufen1Click(QObject*)
+{
+    ShowModeless(Programmliste);
+}
+
+void TForm1::berZentaril1Click(QObject*)
+{
+    ShowModeless(AboutBox);
 }
 
 void TForm1::Beenden1Click(QObject*)

@@ -42,6 +42,9 @@ public:
     // --- menu commands ---
     void Neu1Click(QObject* Sender);
     void ffnen1Click(QObject* Sender);
+    // Show the long-lived dialogs without making them modal.
+    void Programmlisteaufrufen1Click(QObject* Sender);
+    void berZentaril1Click(QObject* Sender);
     void Beenden1Click(QObject* Sender);
 
     // --- form events ---

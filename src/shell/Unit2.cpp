@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "ColMemo.h"
+#include "EditCommands.h"
 #include "Menus.h"
 #include "StdDialogs.h"
 #include "SysUtils.h"
@@ -71,6 +72,7 @@ TForm2::TForm2(QObject*) : QWidget(nullptr)
     FontDialog1->MaxFontSize = 20;
 
     CreateMenu();
+    Quelltext->OnKeyPress = [this](QObject* s, QChar& key) { Guard([&] { QuelltextKeyPress(s, key); }); };
     SetCaption(kUnbenannt);
     Quelltext->setFocus();
 
@@ -156,6 +158,26 @@ void TForm2::CreateMenu()
     Speichern1->OnClick = [this](QObject* s) { Speichern1Click(s); };
     Speichernunter1->OnClick = [this](QObject* s) { Speichernunter1Click(s); };
     Schlieen1->OnClick = [this](QObject* s) { Schlieen1Click(s); };
+    Programmlisteaufrufen1->OnClick = [this](QObject* s) { Programmlisteaufrufen1Click(s); };
+
+    Bearbeiten1->OnClick = [this](QObject* s) { Bearbeiten1Click(s); };
+    Rckgngig1->OnClick = [this](QObject* s) { Rckgngig1Click(s); };
+    Ausschneiden1->OnClick = [this](QObject* s) { Ausschneiden1Click(s); };
+    Kopieren1->OnClick = [this](QObject* s) { Kopieren1Click(s); };
+    Einfgen1->OnClick = [this](QObject* s) { Einfgen1Click(s); };
+    Lschen1->OnClick = [this](QObject* s) { Lschen1Click(s); };
+    Allesmarkieren1->OnClick = [this](QObject* s) { Allesmarkieren1Click(s); };
+    UhrzeitDatum1->OnClick = [this](QObject* s) { UhrzeitDatum1Click(s); };
+    AutoUmlaut1->OnClick = [this](QObject* s) { AutoUmlaut1Click(s); };
+    Zeilenumbruch1->OnClick = [this](QObject* s) { Zeilenumbruch1Click(s); };
+    Schriftart1->OnClick = [this](QObject* s) { Schriftart1Click(s); };
+
+    Gekachelt1->OnClick = [this](QObject* s) { Gekachelt1Click(s); };
+    berlappend1->OnClick = [this](QObject* s) { berlappend1Click(s); };
+    Vorheriges1->OnClick = [this](QObject* s) { Vorheriges1Click(s); };
+    Nchstes1->OnClick = [this](QObject* s) { Nchstes1Click(s); };
+
+    berZentaril1->OnClick = [this](QObject* s) { berZentaril1Click(s); };
 }
 
 QWebEngineView* TForm2::Browser()
@@ -199,6 +221,116 @@ void TForm2::Neu1Click(QObject* Sender)
 void TForm2::ffnen1Click(QObject* Sender)
 {
     Form1->ffnen1Click(Sender);
+}
+
+void TForm2::Programmlisteaufrufen1Click(QObject* Sender)
+{
+    Form1->Programmlisteaufrufen1Click(Sender);
+}
+
+void TForm2::berZentaril1Click(QObject* Sender)
+{
+    Form1->berZentaril1Click(Sender);
+}
+
+// --- Bearbeiten ---
+
+void TForm2::Bearbeiten1Click(QObject*)
+{
+    const bool selected = Quelltext->SelLength() > 0;
+    Einfgen1->SetEnabled(ClipboardHasText());
+    Rckgngig1->SetEnabled(Quelltext->CanUndo());
+    Ausschneiden1->SetEnabled(selected);
+    Kopieren1->SetEnabled(selected);
+    Lschen1->SetEnabled(selected);
+}
+
+void TForm2::Rckgngig1Click(QObject*)
+{
+    Quelltext->Undo();
+}
+
+void TForm2::Ausschneiden1Click(QObject*)
+{
+    Quelltext->CutToClipboard();
+}
+
+void TForm2::Kopieren1Click(QObject*)
+{
+    Quelltext->CopyToClipboard();
+}
+
+void TForm2::Einfgen1Click(QObject*)
+{
+    Quelltext->PasteFromClipboard();
+}
+
+void TForm2::Lschen1Click(QObject*)
+{
+    Quelltext->ClearSelection();
+}
+
+void TForm2::Allesmarkieren1Click(QObject*)
+{
+    Quelltext->SelectAll();
+}
+
+void TForm2::UhrzeitDatum1Click(QObject*)
+{
+    Quelltext->SetSelText(DateTimeToStr(Clock()));
+}
+
+void TForm2::AutoUmlaut1Click(QObject*)
+{
+    AutoUmlaut1->SetChecked(!AutoUmlaut1->Checked());
+}
+
+void TForm2::QuelltextKeyPress(QObject*, QChar& Key)
+{
+    if (!AutoUmlaut1->Checked())
+        return;
+    const QString entity = UmlautEntity(Key);
+    if (entity.isEmpty())
+        return;
+    Key = QChar();
+    Quelltext->SetSelText(entity);
+}
+
+void TForm2::Zeilenumbruch1Click(QObject*)
+{
+    const bool wrap = !Zeilenumbruch1->Checked();
+    Zeilenumbruch1->SetChecked(wrap);
+    Quelltext->SetWordWrap(wrap);
+    Quelltext->SetScrollBars(wrap ? ssVertical : ssBoth);
+}
+
+// The dialog starts from the font last chosen in it, not from the memo's.
+void TForm2::Schriftart1Click(QObject*)
+{
+    if (FontDialog1->Execute())
+        Quelltext->setFont(FontDialog1->Font);
+}
+
+// --- Fenster ---
+
+void TForm2::Gekachelt1Click(QObject*)
+{
+    Form1->Tile();
+}
+
+void TForm2::berlappend1Click(QObject*)
+{
+    Form1->Cascade();
+}
+
+void TForm2::Vorheriges1Click(QObject*)
+{
+    Form1->Previous();
+}
+
+void TForm2::Nchstes1Click(QObject*)
+{
+    Form1->Next();
 }
 
 // A relative title is resolved against the current directory of the moment,

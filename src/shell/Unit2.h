@@ -3,7 +3,10 @@
 // a browser showing the file as last saved (tab "Browservorschau"). Its
 // caption is the document's identity: "Unbenannt" until it is loaded from or
 // saved to a file, the file name after that.
+#include <QDateTime>
 #include <QWidget>
+
+#include <functional>
 
 class QMdiSubWindow;
 class QTabWidget;
@@ -89,6 +92,8 @@ public:
     // --- handlers ---
     void Neu1Click(QObject* Sender);
     void ffnen1Click(QObject* Sender);
+    void Programmlisteaufrufen1Click(QObject* Sender);
+    void berZentaril1Click(QObject* Sender);
     void Speichern1Click(QObject* Sender);
     void Speichernunter1Click(QObject* Sender);
     void SaveDialog1TypeChange(QObject* Sender);
@@ -98,6 +103,36 @@ public:
     void SpeichernAbfragen(QObject* Sender);
     enum TCloseAction { caNone, caHide, caFree, caMinimize };
     void FormClose(QObject* Sender, TCloseAction& Action);
+
+    // --- Bearbeiten: every command acts on Quelltext, whichever tab is in
+    // front ---
+    // Enables the items that depend on the memo and the clipboard; runs when
+    // the menu opens and before any of its items' shortcuts acts.
+    void Bearbeiten1Click(QObject* Sender);
+    void Rckgngig1Click(QObject* Sender);
+    void Ausschneiden1Click(QObject* Sender);
+    void Kopieren1Click(QObject* Sender);
+    void Einfgen1Click(QObject* Sender);
+    void Lschen1Click(QObject* Sender);
+    void Allesmarkieren1Click(QObject* Sender);
+    // Inserts Clock() as text (DateTimeToStr) in place of the selection.
+    void UhrzeitDatum1Click(QObject* Sender);
+    void AutoUmlaut1Click(QObject* Sender);
+    // With AutoUmlaut on, a typed umlaut or "ß" is cancelled and its entity
+    // inserted instead.
+    void QuelltextKeyPress(QObject* Sender, QChar& Key);
+    // Word wrap and scroll bars switch together; the text stays as it is.
+    void Zeilenumbruch1Click(QObject* Sender);
+    void Schriftart1Click(QObject* Sender);
+
+    // --- Fenster: the frame's arrangement ---
+    void Gekachelt1Click(QObject* Sender);
+    void berlappend1Click(QObject* Sender);
+    void Vorheriges1Click(QObject* Sender);
+    void Nchstes1Click(QObject* Sender);
+
+    // The current local date and time, as "Uhrzeit/Datum" reads it.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
 
     // Closes the window: the close query, then FormClose, which frees it.
     void Close();

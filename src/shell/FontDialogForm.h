@@ -1,0 +1,43 @@
+#pragma once
+// The font dialog the program shows for a TFontDialog: family, style and
+// size lists, a preview, "OK" and "Abbrechen". Qt's own font dialog cannot
+// limit the sizes it offers; this one lists exactly the sizes the TFontDialog
+// allows.
+#include <QDialog>
+#include <QFont>
+#include <QList>
+
+class QDialogButtonBox;
+class QLabel;
+class QListWidget;
+class TFontDialog;
+
+class TFontDialogForm : public QDialog {
+    Q_OBJECT
+public:
+    // Starts from `dialog.Font`; the sizes are those of Sizes(dialog).
+    explicit TFontDialogForm(const TFontDialog& dialog, QWidget* parent = nullptr);
+
+    // The font as chosen so far. A family that is not installed stays as it
+    // was given until the user picks another.
+    QFont SelectedFont() const { return FFont; }
+
+    // The point sizes offered: MinFontSize to MaxFontSize, every one, with
+    // fdLimitSize; Qt's standard sizes otherwise.
+    static QList<int> Sizes(const TFontDialog& dialog);
+
+    QListWidget* FamilyList = nullptr;
+    QListWidget* StyleList = nullptr;
+    QListWidget* SizeList = nullptr;
+    QLabel* Preview = nullptr;
+    QDialogButtonBox* Buttons = nullptr;
+
+private:
+    void SelectStart();
+    void FamilyChanged();
+    void StyleChanged();
+    void SizeChanged();
+
+    QFont FFont;
+    QList<int> FSizes;
+};
