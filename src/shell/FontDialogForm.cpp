@@ -65,9 +65,9 @@ TFontDialogForm::TFontDialogForm(const TFontDialog& dialog, QWidget* parent)
     setWindowTitle(QStringLiteral("Schriftart"));
 
     auto* grid = new QGridLayout;
-    FamilyList = AddColumn(grid, 0, QStringLiteral("&Schriftart:"));
+    FamilyList = AddColumn(grid, 0, QStringLiteral("Schrift&art:"));
     StyleList = AddColumn(grid, 1, QStringLiteral("Schrift&schnitt:"));
-    SizeList = AddColumn(grid, 2, QStringLiteral("&Grad:"));
+    SizeList = AddColumn(grid, 2, QStringLiteral("Schrift&grad:"));
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 1);
