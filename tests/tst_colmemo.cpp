@@ -38,6 +38,8 @@ private slots:
     void selectionStaysPlainUntilCancelled();
     void typingRedrawsTheCaretLine();
     void caretIsDrawnOverKeys();
+    void keyFromLineAboveTop_data();
+    void keyFromLineAboveTop();
     void scrollBarsKeepColours();
     void wordWrapAndResizeKeepColours();
     void onDrawKeyDrawsKeywords();
@@ -232,6 +234,41 @@ void TestColMemo::caretIsDrawnOverKeys()
     QVERIFY(caretPixels > 0);
     QCOMPARE(w.Ink(image, 2), TInk::Blue);
     QCOMPARE(w.Ink(image, 3), TInk::Blue);
+}
+
+void TestColMemo::keyFromLineAboveTop_data()
+{
+    QTest::addColumn<int>("keyMaxHeight");
+    QTest::addColumn<TInk>("ink");
+    QTest::newRow("scan starts a line above") << 2 << TInk::Blue;
+    QTest::newRow("scan starts on the top line") << 1 << TInk::Black;
+}
+
+void TestColMemo::keyFromLineAboveTop()
+{
+    QFETCH(int, keyMaxHeight);
+    QFETCH(TInk, ink);
+    TMemoWindow w;
+    w.HtmlRules();
+    w.Memo->ColorRules()->Items(0)->KeyMaxHeight = keyMaxHeight;
+    QByteArray text;
+    for (int i = 0; i < 30; ++i)
+        text += "lauter Text, der umbricht, weil er viel zu lang ist, um in eine Zeile zu passen\r\n";
+    const int tag = int(text.size());
+    text += "<tag\r\nend>\r\n";
+    for (int i = 0; i < 60; ++i)
+        text += "y\r\n";
+    w.Memo->SetText(text);
+    QVERIFY(w.Show());
+    // Scrolled so that "<tag" is the line just above the top: every line
+    // above has wrapped, and the blocks there must be measured as the
+    // control laid them out.
+    const int endLine = w.Memo->document()->findBlock(w.Memo->CursorPosFromIndex(tag + 6)).firstLineNumber();
+    w.Memo->verticalScrollBar()->setValue(endLine);
+    w.Settle();
+    QCOMPARE(w.Cell(tag + 6).top(), w.Memo->viewport()->mapTo(&w.Parent, QPoint()).y());
+    QCOMPARE(w.Ink(w.Screen(), tag + 6), ink);
+    QCOMPARE(w.Ink(w.Screen(), tag + 9), ink);
 }
 
 void TestColMemo::scrollBarsKeepColours()

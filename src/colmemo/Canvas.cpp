@@ -37,61 +37,74 @@ TCanvas::TCanvas(QWidget* control) : FControl(control) {}
 void TCanvas::Attach(QPainter* painter)
 {
     FPainter = painter;
+    FPaintRect = QRect();
 }
 
 void TCanvas::Detach()
 {
     FPainter = nullptr;
+    FPaintRect = QRect();
 }
 
 void TCanvas::SetFont(const QFont& font)
 {
     FFont = font;
+    FDirty = true;
 }
 
 void TCanvas::SetFontStyle(TFontStyles style)
 {
     FStyle = style;
+    FDirty = true;
 }
 
 void TCanvas::SetUnderline(bool on)
 {
-    FStyle = on ? (FStyle | fsUnderline) : (FStyle & ~fsUnderline);
+    SetFontStyle(on ? (FStyle | fsUnderline) : (FStyle & ~fsUnderline));
 }
 
-QFont TCanvas::StyledFont() const
+void TCanvas::Refresh() const
 {
-    QFont font = FFont;
-    font.setBold((FStyle & fsBold) != 0 || FFont.bold());
-    font.setItalic((FStyle & fsItalic) != 0 || FFont.italic());
-    font.setUnderline((FStyle & fsUnderline) != 0 || FFont.underline());
-    font.setStrikeOut((FStyle & fsStrikeOut) != 0 || FFont.strikeOut());
-    return font;
+    if (!FDirty)
+        return;
+    FStyled = FFont;
+    FStyled.setBold((FStyle & fsBold) != 0 || FFont.bold());
+    FStyled.setItalic((FStyle & fsItalic) != 0 || FFont.italic());
+    FStyled.setUnderline((FStyle & fsUnderline) != 0 || FFont.underline());
+    FStyled.setStrikeOut((FStyle & fsStrikeOut) != 0 || FFont.strikeOut());
+    FAscent = QFontMetricsF(FStyled).ascent();
+    FHeight = QFontMetrics(FStyled).height();
+    FDirty = false;
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
     if (!FPainter || text.isEmpty())
         return;
-    const QFont font = StyledFont();
-    const QFontMetricsF metrics(font);
+    Refresh();
+    if (!FPaintRect.isNull() && (y >= FPaintRect.bottom() + 1 || y + FHeight <= FPaintRect.top()
+                                 || x >= FPaintRect.right() + 1))
+        return;
     const QPalette& palette = FControl->palette();
-    const qreal width = metrics.horizontalAdvance(text);
-    FPainter->fillRect(QRectF(x, y, width, QFontMetrics(font).height()), ColorToQColor(FBrushColor, palette));
-    FPainter->setFont(font);
+    const qreal width = QFontMetricsF(FStyled).horizontalAdvance(text);
+    FPainter->fillRect(QRectF(x, y, width, FHeight), ColorToQColor(FBrushColor, palette));
+    if (FPainter->font() != FStyled)
+        FPainter->setFont(FStyled);
     FPainter->setPen(ColorToQColor(FFontColor, palette));
     // The baseline where the text layout puts it: the top plus the ascent.
-    FPainter->drawText(QPointF(x, y + metrics.ascent()), text);
+    FPainter->drawText(QPointF(x, y + FAscent), text);
 }
 
 int TCanvas::TextWidth(const QString& text) const
 {
-    return QFontMetrics(StyledFont()).horizontalAdvance(text);
+    Refresh();
+    return QFontMetrics(FStyled).horizontalAdvance(text);
 }
 
 int TCanvas::TextHeight() const
 {
-    return QFontMetrics(StyledFont()).height();
+    Refresh();
+    return FHeight;
 }
 
 namespace {

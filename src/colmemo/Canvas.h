@@ -5,6 +5,7 @@
 #include "KeyPainter.h"
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 class QPainter;
@@ -26,6 +27,9 @@ public:
     void Attach(QPainter* painter);
     void Detach();
     bool Attached() const { return FPainter != nullptr; }
+    // The part of the control being painted; text entirely outside it is
+    // neither measured nor drawn. Null: everything.
+    void SetPaintRect(const QRect& rect) { FPaintRect = rect; }
 
     QFont Font() const { return FFont; }
     void SetFont(const QFont& font);
@@ -49,10 +53,17 @@ public:
     std::int32_t TextWidth(const char* text, std::int32_t length) override;
 
 private:
-    QFont StyledFont() const;
+    // The font with the style applied, and its metrics; made again only when
+    // font or style change.
+    void Refresh() const;
 
     QWidget* FControl;
     QPainter* FPainter = nullptr;
+    QRect FPaintRect;
+    mutable bool FDirty = true;
+    mutable QFont FStyled;
+    mutable qreal FAscent = 0;
+    mutable int FHeight = 0;
     QFont FFont;
     TColor FFontColor = clWindowText;
     TColor FBrushColor = clWindow;

@@ -135,17 +135,20 @@ void TColorMemo::PaintKeys(const QRegion& region, QPainter& painter)
             const QRegion inLine = region & lineRect;
             if (!inLine.isEmpty()) {
                 painter.setClipRegion(inLine);
+                FDrawCanvas->SetPaintRect(inLine.boundingRect());
                 FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, true, FCaretOnlyLine);
             }
             const QRegion rest = region - lineRect;
             if (!rest.isEmpty()) {
                 painter.setClipRegion(rest);
+                FDrawCanvas->SetPaintRect(rest.boundingRect());
                 FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, false);
             }
             return;
         }
         FCaretOnlyLine = -1;
     }
+    FDrawCanvas->SetPaintRect(region.boundingRect());
     FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, false);
 }
 

@@ -26,10 +26,10 @@ TMemoAdapter::TMemoAdapter(TColorMemo& memo) : FMemo(memo) {}
 
 void TMemoAdapter::Begin(int linesAbove)
 {
+    FCurrent = TBlockRef();
     FTopsFirst = -1;
-    FTops.clear();
+    FGeometry.clear();
     FBelowDone = false;
-    FLastBlock = QTextBlock();
     FSpanLine = -1;
 
     // Lay out the blocks that hold the lines above the top now: laying out
@@ -45,25 +45,96 @@ void TMemoAdapter::Begin(int linesAbove)
         lines += std::max(1, block.layout()->lineCount());
         FAboveLimit = block.blockNumber();
     }
+    FLineCount = FMemo.document()->lineCount();
+    FTextLength = std::int32_t(FMemo.TextLength());
 }
 
 // --- blocks, lines and their geometry -----------------------------------------
 
-QTextBlock TMemoAdapter::Locate(std::int32_t index, std::int32_t& offset)
+TMemoAdapter::TBlockRef TMemoAdapter::Make(const QTextBlock& block)
 {
-    if (FLastBlock.isValid()) {
-        const std::int32_t start = StartIndex(FLastBlock);
-        if (index >= start && index <= start + FLastBlock.length()) {
-            offset = index - start;
-            return FLastBlock;
-        }
+    TBlockRef ref;
+    ref.Block = block;
+    ref.Number = block.blockNumber();
+    ref.Start = block.position() + ref.Number;
+    ref.FirstLine = block.firstLineNumber();
+    ref.Lines = block.lineCount();
+    return ref;
+}
+
+TMemoAdapter::TBlockRef TMemoAdapter::Next(const TBlockRef& ref)
+{
+    TBlockRef next;
+    next.Block = ref.Block.next();
+    next.Number = ref.Number + 1;
+    next.Start = ref.Start + ref.Block.length() + 1;
+    next.FirstLine = ref.FirstLine + ref.Lines;
+    next.Lines = next.Block.lineCount();
+    return next;
+}
+
+TMemoAdapter::TBlockRef TMemoAdapter::Previous(const TBlockRef& ref)
+{
+    TBlockRef previous;
+    previous.Block = ref.Block.previous();
+    previous.Number = ref.Number - 1;
+    previous.Start = ref.Start - previous.Block.length() - 1;
+    previous.Lines = previous.Block.lineCount();
+    previous.FirstLine = ref.FirstLine - previous.Lines;
+    return previous;
+}
+
+// Moves FCurrent a few blocks towards an index (line < 0) or a line; true
+// when it got there. A redraw asks about neighbouring blocks one after the
+// other, so stepping answers nearly every question.
+bool TMemoAdapter::StepTowards(std::int32_t index, int line)
+{
+    if (!FCurrent.Block.isValid()) {
+        const QTextBlock first = FMemo.firstVisibleBlock();
+        FCurrent = Make(first.isValid() ? first : FMemo.document()->firstBlock());
     }
-    const int cursor = FMemo.CursorPosFromIndex(index);
-    FLastBlock = FMemo.document()->findBlock(cursor);
-    if (!FLastBlock.isValid())
-        FLastBlock = FMemo.document()->lastBlock();
-    offset = std::clamp<std::int32_t>(index - StartIndex(FLastBlock), 0, FLastBlock.length());
-    return FLastBlock;
+    for (int step = 0; step < 8; ++step) {
+        const bool before = line >= 0 ? line < FCurrent.FirstLine : index < FCurrent.Start;
+        const bool after = line >= 0 ? line >= FCurrent.FirstLine + FCurrent.Lines : index >= FCurrent.End();
+        if (before && FCurrent.Block.previous().isValid())
+            FCurrent = Previous(FCurrent);
+        else if (after && FCurrent.Block.next().isValid())
+            FCurrent = Next(FCurrent);
+        else
+            return !before && !after;
+    }
+    return false;
+}
+
+bool TMemoAdapter::FindMeasured(std::int32_t index, int line)
+{
+    if (FGeometry.empty())
+        StartGeometry();
+    auto before = [&](const TBlockGeometry& g) { return line >= 0 ? line < g.Ref.FirstLine : index < g.Ref.Start; };
+    if (before(FGeometry.front()))
+        return false;
+    // The last measured block that does not begin after the target.
+    const auto it = std::partition_point(FGeometry.begin(), FGeometry.end(),
+                                         [&](const TBlockGeometry& g) { return !before(g); });
+    FCurrent = std::prev(it)->Ref;
+    return StepTowards(index, line);
+}
+
+const TMemoAdapter::TBlockRef& TMemoAdapter::Locate(std::int32_t index, std::int32_t& offset)
+{
+    if (!StepTowards(index, -1) && !FindMeasured(index, -1)) {
+        QTextBlock block = FMemo.document()->findBlock(FMemo.CursorPosFromIndex(index));
+        FCurrent = Make(block.isValid() ? block : FMemo.document()->lastBlock());
+    }
+    offset = std::clamp<std::int32_t>(index - FCurrent.Start, 0, FCurrent.Block.length());
+    return FCurrent;
+}
+
+const TMemoAdapter::TBlockRef& TMemoAdapter::BlockOfLine(int line)
+{
+    if (!StepTowards(0, line) && !FindMeasured(0, line))
+        FCurrent = Make(FMemo.document()->findBlockByLineNumber(line));
+    return FCurrent;
 }
 
 int TMemoAdapter::LineInBlock(const QTextBlock& block, int posInBlock)
@@ -81,59 +152,66 @@ int TMemoAdapter::LineInBlock(const QTextBlock& block, int posInBlock)
     return lo;
 }
 
-qreal TMemoAdapter::BlockTop(const QTextBlock& block)
+void TMemoAdapter::StartGeometry()
 {
-    QTextDocument* doc = FMemo.document();
-    const qreal lineHeight = LineHeight();
-    if (FTopsFirst < 0) {
-        const QTextBlock first = FMemo.firstVisibleBlock();
-        FTopsFirst = first.isValid() ? first.blockNumber() : 0;
-        FTops.assign(1, FMemo.blockBoundingGeometry(first).translated(FMemo.contentOffset()).top());
-    }
-    // The height the base control steps by, for a block it laid out.
-    auto height = [&](const QTextBlock& b) {
-        return LaidOut(b) ? doc->documentLayout()->blockBoundingRect(b).height() : lineHeight;
-    };
-    const int n = block.blockNumber();
-    if (n >= FTopsFirst) {
-        const qreal bottom = FMemo.viewport()->height();
-        while (n >= FTopsFirst + int(FTops.size()) && !FBelowDone) {
-            const QTextBlock last = doc->findBlockByNumber(FTopsFirst + int(FTops.size()) - 1);
-            FTops.push_back(FTops.back() + height(last));
-            FBelowDone = FTops.back() > bottom || !last.next().isValid();
-        }
-        const int last = FTopsFirst + int(FTops.size()) - 1;
-        return n <= last ? FTops[size_t(n - FTopsFirst)] : FTops.back() + (n - last) * lineHeight;
-    }
-    while (n < FTopsFirst && FTopsFirst > FAboveLimit) {
-        const QTextBlock previous = doc->findBlockByNumber(FTopsFirst - 1);
-        if (!LaidOut(previous))
-            break;
-        FTops.insert(FTops.begin(), FTops.front() - height(previous));
-        --FTopsFirst;
-    }
-    return n >= FTopsFirst ? FTops[size_t(n - FTopsFirst)] : FTops.front() - (FTopsFirst - n) * lineHeight;
+    QTextBlock first = FMemo.firstVisibleBlock();
+    if (!first.isValid())
+        first = FMemo.document()->firstBlock();
+    const TBlockRef ref = Make(first);
+    FTopsFirst = ref.Number;
+    FGeometry.assign(1, {ref, FMemo.blockBoundingGeometry(first).translated(FMemo.contentOffset()).top()});
 }
 
-qreal TMemoAdapter::LineTop(const QTextBlock& block, int lineInBlock)
+qreal TMemoAdapter::BlockTop(const TBlockRef& ref)
 {
-    const qreal top = BlockTop(block);
-    if (!LaidOut(block))
+    QAbstractTextDocumentLayout* layout = FMemo.document()->documentLayout();
+    const qreal lineHeight = LineHeight();
+    if (FGeometry.empty())
+        StartGeometry();
+    // The height the base control steps by, for a block it laid out.
+    auto height = [&](const QTextBlock& b) {
+        return LaidOut(b) ? layout->blockBoundingRect(b).height() : lineHeight;
+    };
+    const int n = ref.Number;
+    if (n >= FTopsFirst) {
+        const qreal bottom = FMemo.viewport()->height();
+        while (n >= FTopsFirst + int(FGeometry.size()) && !FBelowDone) {
+            const TBlockGeometry& last = FGeometry.back();
+            const TBlockGeometry next{Next(last.Ref), last.Top + height(last.Ref.Block)};
+            FGeometry.push_back(next);
+            FBelowDone = next.Top > bottom || !next.Ref.Block.next().isValid();
+        }
+        const int last = FTopsFirst + int(FGeometry.size()) - 1;
+        return n <= last ? FGeometry[size_t(n - FTopsFirst)].Top : FGeometry.back().Top + (n - last) * lineHeight;
+    }
+    while (n < FTopsFirst && FTopsFirst > FAboveLimit) {
+        const TBlockGeometry& first = FGeometry.front();
+        if (!LaidOut(first.Ref.Block.previous()))
+            break;
+        const TBlockRef previous = Previous(first.Ref);
+        FGeometry.insert(FGeometry.begin(), {previous, first.Top - height(previous.Block)});
+        --FTopsFirst;
+    }
+    return n >= FTopsFirst ? FGeometry[size_t(n - FTopsFirst)].Top : FGeometry.front().Top - (FTopsFirst - n) * lineHeight;
+}
+
+qreal TMemoAdapter::LineTop(const TBlockRef& ref, int lineInBlock)
+{
+    const qreal top = BlockTop(ref);
+    if (!LaidOut(ref.Block))
         return top;
-    const QTextLayout* layout = block.layout();
+    const QTextLayout* layout = ref.Block.layout();
     return top + layout->position().y() + layout->lineAt(lineInBlock).y();
 }
 
 QRect TMemoAdapter::LineRect(int line)
 {
-    const std::int32_t index = LineIndex(line);
-    if (index < 0)
+    if (line < 0 || line >= FLineCount)
         return {};
-    std::int32_t offset = 0;
-    const QTextBlock block = Locate(index, offset);
-    const int k = LineInBlock(block, offset);
-    const qreal top = LineTop(block, k);
-    const qreal height = LaidOut(block) ? block.layout()->lineAt(k).height() : LineHeight();
+    const TBlockRef& ref = BlockOfLine(line);
+    const int k = std::clamp(line - ref.FirstLine, 0, std::max(0, ref.Block.layout()->lineCount() - 1));
+    const qreal top = LineTop(ref, k);
+    const qreal height = LaidOut(ref.Block) ? ref.Block.layout()->lineAt(k).height() : LineHeight();
     return QRect(0, qFloor(top), FMemo.viewport()->width(), qCeil(top + height) - qFloor(top));
 }
 
@@ -159,7 +237,7 @@ int TMemoAdapter::CharFromPos(const QPoint& point)
 
 std::int32_t TMemoAdapter::TextLength()
 {
-    return std::int32_t(FMemo.TextLength());
+    return FTextLength;
 }
 
 // --- TPaintControl -----------------------------------------------------------
@@ -174,10 +252,11 @@ std::int32_t TMemoAdapter::FirstVisibleLine()
     const QTextBlock block = FMemo.firstVisibleBlock();
     if (!block.isValid())
         return 0;
+    FCurrent = Make(block);
     if (!LaidOut(block))
-        return block.firstLineNumber();
+        return FCurrent.FirstLine;
     // The first line whose top is inside the viewport.
-    const qreal top = BlockTop(block) + block.layout()->position().y();
+    const qreal top = BlockTop(FCurrent) + block.layout()->position().y();
     const QTextLayout* layout = block.layout();
     int lo = 0;
     int hi = layout->lineCount();
@@ -188,41 +267,40 @@ std::int32_t TMemoAdapter::FirstVisibleLine()
         else
             lo = mid + 1;
     }
-    return block.firstLineNumber() + lo;
+    return FCurrent.FirstLine + lo;
 }
 
 std::int32_t TMemoAdapter::LineIndex(std::int32_t line)
 {
-    QTextDocument* doc = FMemo.document();
-    if (line < 0 || line >= doc->lineCount())
+    if (line < 0 || line >= FLineCount)
         return -1;
-    const QTextBlock block = doc->findBlockByLineNumber(line);
-    if (!block.isValid())
+    const TBlockRef& ref = BlockOfLine(line);
+    if (!ref.Block.isValid())
         return -1;
     int start = 0;
-    if (LaidOut(block)) {
-        const QTextLayout* layout = block.layout();
-        start = layout->lineAt(std::clamp(line - block.firstLineNumber(), 0, layout->lineCount() - 1)).textStart();
+    if (LaidOut(ref.Block)) {
+        const QTextLayout* layout = ref.Block.layout();
+        start = layout->lineAt(std::clamp(line - ref.FirstLine, 0, layout->lineCount() - 1)).textStart();
     }
-    return StartIndex(block) + start;
+    return ref.Start + start;
 }
 
 std::int32_t TMemoAdapter::LineLength(std::int32_t index)
 {
     std::int32_t offset = 0;
-    const QTextBlock block = Locate(std::clamp(index, 0, TextLength()), offset);
-    const int pos = std::min(offset, block.length() - 1);
-    if (!LaidOut(block))
-        return block.length() - 1;
-    return block.layout()->lineAt(LineInBlock(block, pos)).textLength();
+    const TBlockRef& ref = Locate(std::clamp(index, 0, TextLength()), offset);
+    const int pos = std::min(offset, ref.Block.length() - 1);
+    if (!LaidOut(ref.Block))
+        return ref.Block.length() - 1;
+    return ref.Block.layout()->lineAt(LineInBlock(ref.Block, pos)).textLength();
 }
 
 std::int32_t TMemoAdapter::LineFromChar(std::int32_t index)
 {
     std::int32_t offset = 0;
-    const QTextBlock block = Locate(std::clamp(index, 0, TextLength()), offset);
-    const int pos = std::min(offset, block.length() - 1);
-    return block.firstLineNumber() + (LaidOut(block) ? LineInBlock(block, pos) : 0);
+    const TBlockRef& ref = Locate(std::clamp(index, 0, TextLength()), offset);
+    const int pos = std::min(offset, ref.Block.length() - 1);
+    return ref.FirstLine + (LaidOut(ref.Block) ? LineInBlock(ref.Block, pos) : 0);
 }
 
 std::int32_t TMemoAdapter::LineCount()
@@ -236,23 +314,23 @@ TPaintPoint TMemoAdapter::PosFromChar(std::int32_t index)
     if (index < 0 || index >= TextLength())
         return {};
     std::int32_t offset = 0;
-    const QTextBlock block = Locate(index, offset);
-    const int pos = std::min(offset, block.length() - 1);
+    const TBlockRef ref = Locate(index, offset);
+    const int pos = std::min(offset, ref.Block.length() - 1);
     const QPointF origin = FMemo.contentOffset();
-    if (!LaidOut(block)) {
+    if (!LaidOut(ref.Block)) {
         const qreal left = origin.x() + FMemo.document()->documentMargin();
         if (pos == 0)
-            return {qRound(left), qRound(BlockTop(block))};
+            return {qRound(left), qRound(BlockTop(ref))};
         // Only a block the redraw draws in is ever asked about past its start,
         // and those are laid out; should one not be, measure it.
-        FMemo.document()->documentLayout()->blockBoundingRect(block);
-        if (!LaidOut(block))
-            return {qRound(left), qRound(BlockTop(block))};
+        FMemo.document()->documentLayout()->blockBoundingRect(ref.Block);
+        if (!LaidOut(ref.Block))
+            return {qRound(left), qRound(BlockTop(ref))};
     }
-    const QTextLayout* layout = block.layout();
-    const int k = LineInBlock(block, pos);
+    const QTextLayout* layout = ref.Block.layout();
+    const int k = LineInBlock(ref.Block, pos);
     const qreal x = origin.x() + layout->position().x() + layout->lineAt(k).cursorToX(pos);
-    return {qRound(x), qRound(LineTop(block, k))};
+    return {qRound(x), qRound(LineTop(ref, k))};
 }
 
 std::int32_t TMemoAdapter::ClientBottom()
@@ -285,7 +363,7 @@ void TMemoAdapter::GetTextRange(std::int32_t from, std::int32_t to, char* dest)
     if (to <= from)
         return;
     std::int32_t offset = 0;
-    QTextBlock block = Locate(from, offset);
+    QTextBlock block = Locate(from, offset).Block;
     QTextCursor cursor(FMemo.document());
     char* out = dest;
     std::int32_t index = from;
@@ -327,9 +405,10 @@ void TMemoAdapter::ShowCaret()
     const QTextBlock block = FMemo.document()->findBlock(context.cursorPosition);
     if (!block.isValid() || !LaidOut(block))
         return;
+    const qreal top = BlockTop(Make(block));
     FPainter->save();
     FPainter->setPen(context.palette.text().color());
-    block.layout()->drawCursor(FPainter, QPointF(FMemo.contentOffset().x(), BlockTop(block)),
+    block.layout()->drawCursor(FPainter, QPointF(FMemo.contentOffset().x(), top),
                                context.cursorPosition - block.position(), FMemo.cursorWidth());
     FPainter->restore();
 }
@@ -346,7 +425,8 @@ void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::in
     from = std::max(start, 0);
     to = next >= 0 ? next : KeyPosNone;
     std::int32_t offset = 0;
-    const QTextBlock block = Locate(from, offset);
+    const TBlockRef& ref = Locate(from, offset);
+    const QTextBlock block = ref.Block;
     if (start >= 0 && LaidOut(block)) {
         const QTextLayout* layout = block.layout();
         const QTextLine textLine = layout->lineAt(LineInBlock(block, offset));
@@ -354,7 +434,7 @@ void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::in
         const qreal left = -(FMemo.contentOffset().x() + layout->position().x());
         const qreal right = left + FMemo.viewport()->width();
         const int lineEnd = textLine.textStart() + textLine.textLength();
-        const std::int32_t blockIndex = StartIndex(block);
+        const std::int32_t blockIndex = ref.Start;
         if (textLine.x() < left)
             from = std::max(start, blockIndex + textLine.xToCursor(left, QTextLine::CursorOnCharacter) - 1);
         if (textLine.x() + textLine.naturalTextWidth() > right) {

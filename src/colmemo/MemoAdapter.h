@@ -59,25 +59,51 @@ public:
     void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to) override;
 
 private:
-    // The block holding a whole-text index and the index's offset in it
-    // (text length for its CR, text length + 1 for its LF).
-    QTextBlock Locate(std::int32_t index, std::int32_t& offset);
-    static std::int32_t StartIndex(const QTextBlock& block) { return block.position() + block.blockNumber(); }
+    // A block and what the redraw asks of it again and again. Neighbours are
+    // reached by stepping (O(1) each), far blocks by a tree lookup.
+    struct TBlockRef {
+        QTextBlock Block;
+        int Number = 0;
+        std::int32_t Start = 0; // whole-text index of its first character
+        int FirstLine = 0;
+        int Lines = 0;          // display lines as the layout counts them
+        // Past its LF (the last block: past the end of the text).
+        std::int32_t End() const { return Start + Block.length() + 1; }
+    };
+    static TBlockRef Make(const QTextBlock& block);
+    static TBlockRef Next(const TBlockRef& ref);
+    static TBlockRef Previous(const TBlockRef& ref);
+    // The block holding a whole-text index, the index's offset in it (text
+    // length for its CR, text length + 1 for its LF).
+    const TBlockRef& Locate(std::int32_t index, std::int32_t& offset);
+    // The block holding a display line.
+    const TBlockRef& BlockOfLine(int line);
+    bool StepTowards(std::int32_t index, int line);
+    // Finds the block in the measured ones; false when it is not among them.
+    bool FindMeasured(std::int32_t index, int line);
+    void StartGeometry();
     static int LineInBlock(const QTextBlock& block, int posInBlock);
     // Viewport y of a block's top. Exact from the first visible block down
     // to just past the bottom and up through the blocks laid out by Begin;
     // beyond, an estimate of one line per block, which keeps the order.
-    qreal BlockTop(const QTextBlock& block);
-    qreal LineTop(const QTextBlock& block, int lineInBlock);
+    qreal BlockTop(const TBlockRef& ref);
+    qreal LineTop(const TBlockRef& ref, int lineInBlock);
 
     TColorMemo& FMemo;
     QPainter* FPainter = nullptr;
-    // Tops of the consecutive blocks FTopsFirst .. FTopsFirst + size - 1.
+    TBlockRef FCurrent;        // the block of the last question
+    int FLineCount = 0;
+    std::int32_t FTextLength = 0;
+    // The consecutive blocks measured so far, from the first visible one
+    // down and up, with their tops; FGeometry[k] is block FTopsFirst + k.
+    struct TBlockGeometry {
+        TBlockRef Ref;
+        qreal Top;
+    };
     int FTopsFirst = -1;
-    std::vector<qreal> FTops;
+    std::vector<TBlockGeometry> FGeometry;
     int FAboveLimit = 0;       // lowest block number measured exactly
     bool FBelowDone = false;   // the tops reach past the bottom
-    QTextBlock FLastBlock;     // Locate's last answer
     std::int32_t FSpanLine = -1;
     std::int32_t FSpanFrom = 0;
     std::int32_t FSpanTo = 0;

@@ -1,0 +1,103 @@
+#pragma once
+// Shared by the painting benchmarks: generated HTML documents and a colour
+// memo (or a plain QPlainTextEdit) in a window, offscreen.
+#include "ColMemo.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <QWindow>
+
+#include <map>
+#include <memory>
+
+namespace PaintBench {
+
+constexpr qint64 kSmall = 50 * 1000;
+constexpr qint64 kLarge = 50 * 1000 * 1000;
+
+// Generated HTML of at least `bytes` characters, '\n' line breaks: tags with
+// quoted attribute values, comments (some with tags inside), text, tabs, and
+// lines of varied length, some longer than the window is wide.
+inline QString Html(qint64 bytes)
+{
+    static std::map<qint64, QString> cache;
+    QString& text = cache[bytes];
+    if (!text.isEmpty())
+        return text;
+    text.reserve(bytes + 256);
+    text += QStringLiteral("<html>\n<head><title>Zentaril</title></head>\n<body class=\"seite\">\n");
+    for (int n = 0; text.size() < bytes; ++n) {
+        const QString k = QString::number(n);
+        switch (n % 8) {
+        case 0: text += "<h2 id=\"a" + k + "\">Abschnitt " + k + "</h2>\n"; break;
+        case 1: text += "<p>Ein Absatz mit etwas Text, der auch <b>fett</b> und <i>kursiv</i> sein kann, Nummer " + k + ".</p>\n"; break;
+        case 2: text += "<!-- Kommentar " + k + " mit <b>Tag</b> darin -->\n"; break;
+        case 3: text += "\t<tr class=\"zeile\"><td>Zelle " + k + "</td><td><a href=\"seite" + k + ".htm\">Link</a></td></tr>\n"; break;
+        case 4: text += "<img src=\"bild" + k + ".png\" alt=\"Bild\" width=\"100\" height=\"80\">\n"; break;
+        case 5: text += "Nur Text ohne Tags in Zeile " + k + "\n"; break;
+        case 6: text += "<ul><li>Eins</li><li>Zwei</li><li>Drei</li><li>Vier</li><li>F&uuml;nf</li><li>Sechs " + k + "</li></ul>\n"; break;
+        default: text += "\n"; break;
+        }
+    }
+    return text;
+}
+
+// One line of `bytes` characters: the same HTML, its line breaks blanks.
+inline QString OneLine(qint64 bytes)
+{
+    QString line = Html(bytes).left(bytes);
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+// Processes events until the window is exposed and nothing waits.
+inline void Expose(QWidget& window)
+{
+    window.show();
+    for (int i = 0; i < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// The document window's make-up: a memo filling its tab, "Courier New"
+// 10 pt, vertical scroll bar, the three HTML rules.
+struct TMemoWindow {
+    QWidget Window;
+    TColorMemo* Memo;
+
+    explicit TMemoWindow(bool rules = true) : Memo(new TColorMemo(&Window))
+    {
+        Window.resize(800, 600);
+        Memo->setGeometry(0, 0, 800, 600);
+        Memo->setFont(QFont("Courier New", 10));
+        if (!rules)
+            return;
+        TColorRule* tags = Memo->ColorRules()->Add();
+        tags->KeyBegEndLst = {"<;>"};
+        tags->DefKeyColor = clBlue;
+        TColorRule* values = Memo->ColorRules()->Add();
+        values->KeyBegEndLst = {"\";\""};
+        values->ZOrder = 2;
+        TColorRule* comments = Memo->ColorRules()->Add();
+        comments->KeyBegEndLst = {"<!--;-->"};
+        comments->ZOrder = 1;
+        comments->DefKeyColor = clBlack;
+    }
+};
+
+// The base control alone, set up alike.
+struct TPlainWindow {
+    QWidget Window;
+    QPlainTextEdit* Edit;
+
+    TPlainWindow() : Edit(new QPlainTextEdit(&Window))
+    {
+        Window.resize(800, 600);
+        Edit->setGeometry(0, 0, 800, 600);
+        Edit->setFont(QFont("Courier New", 10));
+        Edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+};
+
+} // namespace PaintBench
