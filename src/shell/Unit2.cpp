@@ -100,11 +100,13 @@ void TForm2::CreateRules()
     };
     for (const TRuleRow& row : rows) {
         TColorRule* rule = Quelltext->ColorRules()->Add();
-        rule->SetKeyBegEndLst(TStrings{row.Pair});
+        // Like a form loader: settings first, the list filled directly; the
+        // first preparation pass parses it with the rule's own colour.
         rule->ZOrder = row.ZOrder;
         if (row.OwnColor)
             rule->DefKeyColor = row.Color;
         rule->Enabled = false;
+        rule->KeyBegEndLst = TStrings{row.Pair};
     }
 }
 
