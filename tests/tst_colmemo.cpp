@@ -38,6 +38,7 @@ private slots:
     void selectionStaysPlainUntilCancelled();
     void typingRedrawsTheCaretLine();
     void caretIsDrawnOverKeys();
+    void newTextWhileScrolled();
     void keyFromLineAboveTop_data();
     void keyFromLineAboveTop();
     void scrollBarsKeepColours();
@@ -234,6 +235,26 @@ void TestColMemo::caretIsDrawnOverKeys()
     QVERIFY(caretPixels > 0);
     QCOMPARE(w.Ink(image, 2), TInk::Blue);
     QCOMPARE(w.Ink(image, 3), TInk::Blue);
+}
+
+void TestColMemo::newTextWhileScrolled()
+{
+    // A shorter text replaces a long one scrolled to its end, as loading
+    // another file does: the redraw must not ask about lines that went.
+    TMemoWindow w;
+    w.HtmlRules();
+    QByteArray text;
+    for (int i = 0; i < 500; ++i)
+        text += "<zeile> " + QByteArray::number(i) + "\r\n";
+    w.Memo->SetText(text);
+    QVERIFY(w.Show());
+    w.Memo->verticalScrollBar()->setValue(w.Memo->verticalScrollBar()->maximum());
+    w.Memo->moveCursor(QTextCursor::End);
+    w.Settle();
+    w.Memo->SetText("<a> b");
+    w.Settle();
+    QCOMPARE(w.Ink(w.Screen(), 1), TInk::Blue);
+    QCOMPARE(w.Ink(w.Screen(), 4), TInk::Black);
 }
 
 void TestColMemo::keyFromLineAboveTop_data()

@@ -66,7 +66,7 @@ void TColorMemo::RedrawKeys(bool CaretLineOnly)
         // A pending repaint of all lines covers the caret's line already.
         if (FFullPending)
             return;
-        const int line = FAdapter->LineFromChar(SelStart());
+        const int line = FAdapter->CaretLine();
         if (FCaretLinePending && FCaretOnlyLine != line) {
             // Two lines asked for before one paint: colour them all.
             RedrawKeys(false);

@@ -37,6 +37,7 @@ void TMemoAdapter::Begin(int linesAbove)
     // while a redraw counts lines.
     QTextBlock block = FMemo.firstVisibleBlock();
     FAboveLimit = block.isValid() ? block.blockNumber() : 0;
+    FFirstVisible = block;
     int lines = 0;
     QAbstractTextDocumentLayout* layout = FMemo.document()->documentLayout();
     while (lines < linesAbove && block.isValid() && block.previous().isValid()) {
@@ -47,6 +48,9 @@ void TMemoAdapter::Begin(int linesAbove)
     }
     FLineCount = FMemo.document()->lineCount();
     FTextLength = std::int32_t(FMemo.TextLength());
+    // Both cost a block lookup in the base control; ask once.
+    FOrigin = FMemo.contentOffset();
+    FFirstVisible = FMemo.firstVisibleBlock();
 }
 
 // --- blocks, lines and their geometry -----------------------------------------
@@ -90,10 +94,9 @@ TMemoAdapter::TBlockRef TMemoAdapter::Previous(const TBlockRef& ref)
 bool TMemoAdapter::StepTowards(std::int32_t index, int line)
 {
     if (!FCurrent.Block.isValid()) {
-        const QTextBlock first = FMemo.firstVisibleBlock();
-        FCurrent = Make(first.isValid() ? first : FMemo.document()->firstBlock());
+        FCurrent = Make(FFirstVisible.isValid() ? FFirstVisible : FMemo.document()->firstBlock());
     }
-    for (int step = 0; step < 8; ++step) {
+    for (int step = 0; step < 16; ++step) {
         const bool before = line >= 0 ? line < FCurrent.FirstLine : index < FCurrent.Start;
         const bool after = line >= 0 ? line >= FCurrent.FirstLine + FCurrent.Lines : index >= FCurrent.End();
         if (before && FCurrent.Block.previous().isValid())
@@ -154,12 +157,12 @@ int TMemoAdapter::LineInBlock(const QTextBlock& block, int posInBlock)
 
 void TMemoAdapter::StartGeometry()
 {
-    QTextBlock first = FMemo.firstVisibleBlock();
+    QTextBlock first = FFirstVisible;
     if (!first.isValid())
         first = FMemo.document()->firstBlock();
     const TBlockRef ref = Make(first);
     FTopsFirst = ref.Number;
-    FGeometry.assign(1, {ref, FMemo.blockBoundingGeometry(first).translated(FMemo.contentOffset()).top()});
+    FGeometry.assign(1, {ref, FMemo.blockBoundingGeometry(first).translated(FOrigin).top()});
 }
 
 qreal TMemoAdapter::BlockTop(const TBlockRef& ref)
@@ -230,6 +233,17 @@ QRect TMemoAdapter::FullyVisibleLinesRect()
     return QRect(0, firstRect.top(), FMemo.viewport()->width(), std::max(0, end - firstRect.top()));
 }
 
+int TMemoAdapter::CaretLine()
+{
+    // From the cursor position: no whole-text index to look up.
+    const int position = FMemo.textCursor().selectionStart();
+    const QTextBlock block = FMemo.document()->findBlock(position);
+    if (!block.isValid())
+        return LineFromChar(FMemo.SelStart());
+    FCurrent = Make(block);
+    return FCurrent.FirstLine + (LaidOut(block) ? LineInBlock(block, position - block.position()) : 0);
+}
+
 int TMemoAdapter::CharFromPos(const QPoint& point)
 {
     return int(FMemo.IndexFromCursorPos(FMemo.cursorForPosition(point).position()));
@@ -249,7 +263,7 @@ bool TMemoAdapter::CanPaint()
 
 std::int32_t TMemoAdapter::FirstVisibleLine()
 {
-    const QTextBlock block = FMemo.firstVisibleBlock();
+    const QTextBlock block = FFirstVisible;
     if (!block.isValid())
         return 0;
     FCurrent = Make(block);
@@ -316,7 +330,7 @@ TPaintPoint TMemoAdapter::PosFromChar(std::int32_t index)
     std::int32_t offset = 0;
     const TBlockRef ref = Locate(index, offset);
     const int pos = std::min(offset, ref.Block.length() - 1);
-    const QPointF origin = FMemo.contentOffset();
+    const QPointF origin = FOrigin;
     if (!LaidOut(ref.Block)) {
         const qreal left = origin.x() + FMemo.document()->documentMargin();
         if (pos == 0)
@@ -408,7 +422,7 @@ void TMemoAdapter::ShowCaret()
     const qreal top = BlockTop(Make(block));
     FPainter->save();
     FPainter->setPen(context.palette.text().color());
-    block.layout()->drawCursor(FPainter, QPointF(FMemo.contentOffset().x(), top),
+    block.layout()->drawCursor(FPainter, QPointF(FOrigin.x(), top),
                                context.cursorPosition - block.position(), FMemo.cursorWidth());
     FPainter->restore();
 }
@@ -431,7 +445,7 @@ void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::in
         const QTextLayout* layout = block.layout();
         const QTextLine textLine = layout->lineAt(LineInBlock(block, offset));
         // The viewport's edges in the layout's coordinates.
-        const qreal left = -(FMemo.contentOffset().x() + layout->position().x());
+        const qreal left = -(FOrigin.x() + layout->position().x());
         const qreal right = left + FMemo.viewport()->width();
         const int lineEnd = textLine.textStart() + textLine.textLength();
         const std::int32_t blockIndex = ref.Start;

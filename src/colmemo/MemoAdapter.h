@@ -9,6 +9,7 @@
 // just to be measured: every answer costs O(log n) or the visible range.
 #include "KeyPainter.h"
 
+#include <QPointF>
 #include <QRect>
 #include <QTextBlock>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     QRect LineRect(int line);
     // Viewport band from the first visible line to the last fully visible one.
     QRect FullyVisibleLinesRect();
+    // The display line that holds the caret.
+    int CaretLine();
     // Index of the character nearest a viewport point.
     int CharFromPos(const QPoint& point);
     std::int32_t TextLength();
@@ -92,6 +95,8 @@ private:
     TColorMemo& FMemo;
     QPainter* FPainter = nullptr;
     TBlockRef FCurrent;        // the block of the last question
+    QPointF FOrigin;           // the base control's content offset
+    QTextBlock FFirstVisible;
     int FLineCount = 0;
     std::int32_t FTextLength = 0;
     // The consecutive blocks measured so far, from the first visible one
