@@ -44,6 +44,7 @@ void TCanvas::Detach()
 {
     FPainter = nullptr;
     FPaintRect = QRect();
+    FGlyphs = nullptr;
 }
 
 void TCanvas::SetFont(const QFont& font)
@@ -124,6 +125,19 @@ QString Drawable(const char* text, std::int32_t length)
 void TCanvas::TextOut(std::int32_t x, std::int32_t y, const char* text, std::int32_t length)
 {
     TextOut(int(x), int(y), Drawable(text, length));
+}
+
+void TCanvas::TextOutAt(std::int32_t index, std::int32_t x, std::int32_t y, const char* text, std::int32_t length)
+{
+    if (!FPainter)
+        return;
+    if (FGlyphs && FFont == FControl->font() && (FStyle & ~fsUnderline) == 0) {
+        const QPalette& palette = FControl->palette();
+        if (FGlyphs->DrawLaidOut(*FPainter, index, length, ColorToQColor(FFontColor, palette),
+                                 ColorToQColor(FBrushColor, palette), Underline(), FPaintRect))
+            return;
+    }
+    TextOut(x, y, text, length);
 }
 
 std::int32_t TCanvas::TextWidth(const char* text, std::int32_t length)

@@ -19,6 +19,17 @@ using TFontStyles = int;
 // palette shows that role.
 QColor ColorToQColor(TColor color, const QPalette& palette);
 
+// Draws characters of a control's text as the control laid them out.
+class TGlyphSource {
+public:
+    virtual ~TGlyphSource() = default;
+    // Fills the characters' cells [index, index + length) with brush and
+    // draws their glyphs in pen; false when it cannot (the canvas then draws
+    // the text itself). Only the part on the line of `index` is drawn.
+    virtual bool DrawLaidOut(QPainter& painter, std::int32_t index, std::int32_t length, const QColor& pen,
+                             const QColor& brush, bool underline, const QRect& paintRect) = 0;
+};
+
 class TCanvas : public TPaintCanvas {
 public:
     // Bound to the control whose palette resolves system colours.
@@ -30,6 +41,9 @@ public:
     // The part of the control being painted; text entirely outside it is
     // neither measured nor drawn. Null: everything.
     void SetPaintRect(const QRect& rect) { FPaintRect = rect; }
+    // Where TextOutAt takes the control's own glyphs from; none outside
+    // painting.
+    void SetGlyphSource(TGlyphSource* source) { FGlyphs = source; }
 
     QFont Font() const { return FFont; }
     void SetFont(const QFont& font);
@@ -50,6 +64,8 @@ public:
     bool Underline() const override { return (FStyle & fsUnderline) != 0; }
     void SetUnderline(bool on) override;
     void TextOut(std::int32_t x, std::int32_t y, const char* text, std::int32_t length) override;
+    void TextOutAt(std::int32_t index, std::int32_t x, std::int32_t y, const char* text,
+                   std::int32_t length) override;
     std::int32_t TextWidth(const char* text, std::int32_t length) override;
 
 private:
@@ -60,6 +76,7 @@ private:
     QWidget* FControl;
     QPainter* FPainter = nullptr;
     QRect FPaintRect;
+    TGlyphSource* FGlyphs = nullptr;
     mutable bool FDirty = true;
     mutable QFont FStyled;
     mutable qreal FAscent = 0;

@@ -113,6 +113,7 @@ void TColorMemo::PaintKeys(const QRegion& region, QPainter& painter)
     FDrawCanvas->SetFont(font());
     FDrawCanvas->SetFontStyle(0);
     TCanvasAttachment attachment(*FDrawCanvas, painter);
+    FDrawCanvas->SetGlyphSource(FAdapter.get());
     struct TDetachPainter {
         TMemoAdapter& Adapter;
         ~TDetachPainter() { Adapter.SetPainter(nullptr); }

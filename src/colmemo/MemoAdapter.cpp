@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -460,4 +461,37 @@ void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::in
     FSpanLine = line;
     FSpanFrom = from;
     FSpanTo = to;
+}
+
+bool TMemoAdapter::DrawLaidOut(QPainter& painter, std::int32_t index, std::int32_t length, const QColor& pen,
+                               const QColor& brush, bool underline, const QRect& paintRect)
+{
+    if (index < 0 || index >= FTextLength || length <= 0)
+        return false;
+    std::int32_t offset = 0;
+    const TBlockRef ref = Locate(index, offset);
+    if (offset >= ref.Block.length() - 1)
+        return true; // a line break: no glyph, no cell
+    if (!LaidOut(ref.Block))
+        return false;
+    const QTextLayout* layout = ref.Block.layout();
+    const int k = LineInBlock(ref.Block, offset);
+    const QTextLine line = layout->lineAt(k);
+    const int end = int(std::min<std::int64_t>(std::int64_t(offset) + length, line.textStart() + line.textLength()));
+    if (end <= offset)
+        return true;
+    const qreal top = LineTop(ref, k);
+    if (!paintRect.isNull() && (top >= paintRect.bottom() + 1 || top + line.height() <= paintRect.top()))
+        return true;
+    // Where the base control drew this block's layout.
+    const QPointF origin = QPointF(FOrigin.x(), BlockTop(ref)) + layout->position();
+    const qreal x0 = line.cursorToX(offset);
+    const qreal x1 = line.cursorToX(end);
+    painter.fillRect(QRectF(origin.x() + std::min(x0, x1), top, std::abs(x1 - x0), line.height()), brush);
+    painter.setPen(pen);
+    for (QGlyphRun run : layout->glyphRuns(offset, end - offset)) {
+        run.setUnderline(underline);
+        painter.drawGlyphRun(origin, run);
+    }
+    return true;
 }

@@ -7,6 +7,7 @@
 // these counts per block, so line <-> block lookups are O(log n). A block the
 // layout never laid out counts as one line, and it is never laid out here
 // just to be measured: every answer costs O(log n) or the visible range.
+#include "Canvas.h"
 #include "KeyPainter.h"
 
 #include <QPointF>
@@ -18,7 +19,7 @@ class QPainter;
 class QTextLine;
 class TColorMemo;
 
-class TMemoAdapter : public TPaintControl {
+class TMemoAdapter : public TPaintControl, public TGlyphSource {
 public:
     explicit TMemoAdapter(TColorMemo& memo);
 
@@ -60,6 +61,10 @@ public:
     void HideCaret() override {}
     void ShowCaret() override;
     void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to) override;
+
+    // --- TGlyphSource: the glyphs the base control laid out ---
+    bool DrawLaidOut(QPainter& painter, std::int32_t index, std::int32_t length, const QColor& pen,
+                     const QColor& brush, bool underline, const QRect& paintRect) override;
 
 private:
     // A block and what the redraw asks of it again and again. Neighbours are

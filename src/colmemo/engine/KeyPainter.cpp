@@ -6,6 +6,11 @@
 TPaintControl::~TPaintControl() = default;
 TPaintCanvas::~TPaintCanvas() = default;
 
+void TPaintCanvas::TextOutAt(std::int32_t, std::int32_t x, std::int32_t y, const char* text, std::int32_t length)
+{
+    TextOut(x, y, text, length);
+}
+
 void TPaintControl::VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to)
 {
     from = LineIndex(line);
@@ -353,5 +358,5 @@ void TKeyPainter::DrawPiece(TPass& pass, std::int32_t line, std::int32_t from, s
         return;
     if (start != from)
         at = pass.Control.PosFromChar(start);
-    pass.Canvas.TextOut(at.X, at.Y, Text(start), stop - start);
+    pass.Canvas.TextOutAt(start, at.X, at.Y, Text(start), stop - start);
 }

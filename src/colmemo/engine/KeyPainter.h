@@ -79,6 +79,12 @@ public:
     virtual bool Underline() const = 0;
     virtual void SetUnderline(bool on) = 0;
     virtual void TextOut(std::int32_t x, std::int32_t y, const char* text, std::int32_t length) = 0;
+    // TextOut of the characters that begin at whole-text index `index`. A
+    // canvas that knows how its control laid those characters out may draw
+    // them as laid out there (the same glyphs at the same places); by default
+    // it is TextOut.
+    virtual void TextOutAt(std::int32_t index, std::int32_t x, std::int32_t y, const char* text,
+                           std::int32_t length);
     virtual std::int32_t TextWidth(const char* text, std::int32_t length) = 0;
 };
 
