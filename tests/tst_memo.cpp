@@ -3,6 +3,9 @@
 // lines; program insertions; the text read back character for character.
 #include "Memo.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <QTextCursor>
 
@@ -14,6 +17,9 @@ private slots:
     void selectionInWholeTextIndices();
     void programInsertionIsNotUndoable();
     void textKeepsEveryCharacter();
+    void redoKeysDoNotPassTheSingleUndoStep_data();
+    void redoKeysDoNotPassTheSingleUndoStep();
+    void contextMenuOffersTheSingleUndoStepOnly();
 };
 
 // "ab", "", "cd", "": whole-text indices 0..9, cursor positions 0..7.
@@ -65,6 +71,62 @@ void tst_Memo::textKeepsEveryCharacter()
     memo.SetText(bytes);
     QCOMPARE(memo.Text(), bytes);
     QCOMPARE(memo.TextLength(), qint64(bytes.size()));
+}
+
+void tst_Memo::redoKeysDoNotPassTheSingleUndoStep_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("Ctrl+Y") << QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+    QTest::newRow("Ctrl+Shift+Z") << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
+// Two typing steps: "ab", then a caret move and "X". One undo takes back the
+// "X"; a redo key must not bring it back, and must not undo further either.
+void tst_Memo::redoKeysDoNotPassTheSingleUndoStep()
+{
+    QFETCH(QKeyCombination, key);
+    TMemo memo;
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QTest::keyClicks(&memo, "ab");
+    QTest::keyClick(&memo, Qt::Key_Home);
+    QTest::keyClicks(&memo, "X");
+    QCOMPARE(memo.Text(), QByteArray("Xab"));
+    memo.Undo();
+    QCOMPARE(memo.Text(), QByteArray("ab"));
+    QTest::keyClick(&memo, key.key(), key.keyboardModifiers());
+    QCOMPARE(memo.Text(), QByteArray("ab"));
+    memo.Undo(); // the second undo reverses the first
+    QCOMPARE(memo.Text(), QByteArray("Xab"));
+}
+
+void tst_Memo::contextMenuOffersTheSingleUndoStepOnly()
+{
+    TMemo memo;
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QTest::keyClicks(&memo, "ab");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), memo.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(memo.viewport(), &event);
+    QMenu* menu = memo.findChild<QMenu*>();
+    QVERIFY(menu);
+    QAction* undo = nullptr;
+    for (QAction* action : menu->actions()) {
+        QVERIFY(action->objectName() != QLatin1String("edit-redo"));
+        if (action->objectName() == QLatin1String("edit-undo"))
+            undo = action;
+    }
+    QVERIFY(undo);
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(memo.Text(), QByteArray(""));
+    menu->close();
+    QApplication::sendEvent(memo.viewport(), &event);
+    menu = memo.findChildren<QMenu*>().last();
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-undo"))
+            action->trigger(); // undoes the undo
+    QCOMPARE(memo.Text(), QByteArray("ab"));
 }
 
 QTEST_MAIN(tst_Memo)

@@ -4,7 +4,9 @@
 #include "AnsiText.h"
 #include "Errors.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QSaveFile>
@@ -223,6 +225,12 @@ QChar TMemo::KeyPress(QChar key)
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
+    // The edit control has one undo step and no redo: Qt's redo keys would
+    // walk its multi-level history past that step.
+    if (event->matches(QKeySequence::Redo)) {
+        event->accept();
+        return;
+    }
     const QString text = event->text();
     if (!OnKeyPress || text.size() != 1) {
         QPlainTextEdit::keyPressEvent(event);
@@ -260,6 +268,24 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
                             event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&changed);
     event->setAccepted(changed.isAccepted());
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The edit control's own menu: its undo is the single undo step, and it
+    // has no redo.
+    QMenu* menu = createStandardContextMenu(event->pos());
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-redo")) {
+            menu->removeAction(action);
+        } else if (action->objectName() == QLatin1String("edit-undo")) {
+            action->disconnect();
+            action->setEnabled(CanUndo());
+            connect(action, &QAction::triggered, this, &TMemo::Undo);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void TMemo::CutToClipboard() { cut(); }
