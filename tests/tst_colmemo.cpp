@@ -24,6 +24,13 @@ int IndexOf(const QByteArray& text, const char* needle, int offset = 0)
     return at + offset;
 }
 
+// The largest difference of one channel: the same for every ink colour at
+// the same coverage.
+int Distance(const QColor& a, const QColor& b)
+{
+    return qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())));
+}
+
 } // namespace
 
 class TestColMemo : public QObject {
@@ -34,6 +41,7 @@ private slots:
     void htmlColours_data();
     void htmlColours();
     void plainMemoShowsNoColour();
+    void keysCoverThePlainGlyphsExactly();
     void cutOffLastLineStaysPlain();
     void selectionStaysPlainUntilCancelled();
     void typingRedrawsTheCaretLine();
@@ -116,6 +124,49 @@ void TestColMemo::plainMemoShowsNoColour()
     const QImage image = w.Screen();
     for (const char* needle : {"<p", "\"x\"", "<b>", "<i>", "\"zitat\""})
         QCOMPARE(w.Ink(image, IndexOf(text, needle, 1)), TInk::Black);
+}
+
+void TestColMemo::keysCoverThePlainGlyphsExactly()
+{
+    // A proportional font puts characters at fractional places; the coloured
+    // keys must take exactly the glyph pixels of the plain text under them:
+    // the same pixels inked, none left over from the plain text. Only the
+    // faintest antialiasing may differ, as coverage is rounded by colour.
+    const QByteArray text = "Wert <p class=\"x\">Til\tde</p> \"Anf\xfchrung\" ok";
+    auto inked = [&](bool rules) {
+        TMemoWindow w;
+        w.Memo->setFont(QFont("Liberation Sans", 10));
+        w.HtmlRules(rules);
+        w.Memo->SetText(text);
+        if (!w.Show())
+            return QImage();
+        const QImage image = w.Screen();
+        const QColor background = w.Memo->palette().color(QPalette::Base);
+        QImage mask(image.size(), QImage::Format_Mono);
+        mask.fill(0);
+        for (int i = 0; i < text.size(); ++i) {
+            const QRect cell = w.Cell(i);
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (Distance(image.pixelColor(x, y), background) > 24)
+                        mask.setPixel(x, y, 1);
+        }
+        return mask;
+    };
+    const QImage plain = inked(false);
+    const QImage coloured = inked(true);
+    QVERIFY(!plain.isNull() && !coloured.isNull());
+    int ink = 0;
+    int differing = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            ink += plain.pixelIndex(x, y);
+            differing += plain.pixelIndex(x, y) != coloured.pixelIndex(x, y);
+        }
+    }
+    // Text drawn at whole-pixel places instead differs in about one of ten.
+    QVERIFY(ink > 300);
+    QVERIFY2(differing * 100 <= ink, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(ink)));
 }
 
 void TestColMemo::cutOffLastLineStaysPlain()

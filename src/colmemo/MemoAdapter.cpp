@@ -485,9 +485,13 @@ bool TMemoAdapter::DrawLaidOut(QPainter& painter, std::int32_t index, std::int32
         return true;
     // Where the base control drew this block's layout.
     const QPointF origin = QPointF(FOrigin.x(), BlockTop(ref)) + layout->position();
-    const qreal x0 = line.cursorToX(offset);
-    const qreal x1 = line.cursorToX(end);
-    painter.fillRect(QRectF(origin.x() + std::min(x0, x1), top, std::abs(x1 - x0), line.height()), brush);
+    const qreal x0 = origin.x() + line.cursorToX(offset);
+    const qreal x1 = origin.x() + line.cursorToX(end);
+    // Only the pixels wholly inside the characters' cells: a pixel shared
+    // with a neighbour keeps the neighbour's antialiased edge.
+    const int left = qCeil(std::min(x0, x1));
+    const int right = qFloor(std::max(x0, x1));
+    painter.fillRect(QRectF(left, top, right - left, line.height()), brush);
     painter.setPen(pen);
     for (QGlyphRun run : layout->glyphRuns(offset, end - offset)) {
         run.setUnderline(underline);
