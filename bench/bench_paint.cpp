@@ -1,39 +1,53 @@
 // Repainting the colour memo: a full repaint of the visible area and the
 // repaint after one typed character, in documents of 50 KB and 50 MB; and a
 // document of one 1 MB line against the base control's own repaint of it.
+//
+// Every figure that goes into a ratio is measured in the same iteration as
+// the figure it is compared with (the machine is shared, and its speed
+// drifts): each iteration repaints every window once, timing each, and the
+// averages and their ratios are reported as counters.
 #include "paint_support.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+
+#include <functional>
+#include <vector>
 
 using namespace PaintBench;
 
 namespace {
 
-// One window per document and kind, built once per process: the colour
-// memo with the document window's rules, or the plain base control.
-QPlainTextEdit* EditWith(qint64 bytes, bool memo)
-{
-    static std::map<std::pair<qint64, bool>, std::unique_ptr<QWidget>> windows;
-    std::unique_ptr<QWidget>& window = windows[{bytes, memo}];
-    QPlainTextEdit* edit = nullptr;
-    if (!window) {
-        if (memo) {
-            auto* w = new TMemoWindow;
-            window.reset(&w->Window);
-            edit = w->Memo;
-        } else {
-            auto* w = new TPlainWindow;
-            window.reset(&w->Window);
-            edit = w->Edit;
-        }
-        edit->setPlainText(Html(bytes));
-        Expose(*window);
+// The four windows of the size benchmarks, built once per process: the
+// colour memo with the document window's rules and the plain base control,
+// each with the 50 KB and the 50 MB document.
+struct TWindows {
+    TMemoWindow MemoSmall;
+    TMemoWindow MemoLarge;
+    TPlainWindow PlainSmall;
+    TPlainWindow PlainLarge;
+
+    TWindows()
+    {
+        MemoSmall.Memo->setPlainText(Html(kSmall));
+        MemoLarge.Memo->setPlainText(Html(kLarge));
+        PlainSmall.Edit->setPlainText(Html(kSmall));
+        PlainLarge.Edit->setPlainText(Html(kLarge));
+        for (QWidget* w : {&MemoSmall.Window, &MemoLarge.Window, &PlainSmall.Window, &PlainLarge.Window})
+            Expose(*w);
     }
-    return window->findChild<QPlainTextEdit*>();
+    // Memo 50 KB, memo 50 MB, plain 50 KB, plain 50 MB.
+    std::vector<QPlainTextEdit*> Edits() { return {MemoSmall.Memo, MemoLarge.Memo, PlainSmall.Edit, PlainLarge.Edit}; }
+};
+
+TWindows& Windows()
+{
+    static TWindows windows;
+    return windows;
 }
 
 // Word wrap as asked, the view in the middle of the document.
@@ -54,72 +68,105 @@ void SendKey(QWidget* widget, int key, const QString& text)
     QApplication::sendEvent(widget, &release);
 }
 
-// Arguments: 50 KB or 50 MB, word wrap, plain control or colour memo.
-void Arguments(benchmark::internal::Benchmark* b)
+struct TRatio {
+    const char* Name;
+    size_t Numerator;
+    size_t Denominator;
+};
+
+// Runs `step` on every edit once per iteration, timing each apart; reports
+// the average milliseconds per edit and the ratios asked for.
+void TimeEach(benchmark::State& state, const std::vector<QPlainTextEdit*>& edits,
+              const std::vector<const char*>& names, const std::vector<TRatio>& ratios,
+              const std::function<void(QPlainTextEdit*)>& step,
+              const std::function<void(QPlainTextEdit*)>& untimed = nullptr)
 {
-    b->ArgsProduct({{0, 1}, {1, 0}, {1, 0}})->ArgNames({"50MB", "wrap", "memo"})->Unit(benchmark::kMicrosecond);
+    std::vector<double> total(edits.size(), 0.0);
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        for (size_t i = 0; i < edits.size(); ++i) {
+            timer.start();
+            step(edits[i]);
+            total[i] += double(timer.nsecsElapsed()) / 1e6;
+            if (untimed) {
+                state.PauseTiming();
+                untimed(edits[i]);
+                state.ResumeTiming();
+            }
+        }
+    }
+    const double n = double(state.iterations());
+    for (size_t i = 0; i < edits.size(); ++i)
+        state.counters[names[i]] = total[i] / n;
+    for (const TRatio& ratio : ratios)
+        state.counters[ratio.Name] = total[ratio.Numerator] / total[ratio.Denominator];
 }
+
+const std::vector<const char*> kSizeNames{"memo_50KB_ms", "memo_50MB_ms", "plain_50KB_ms", "plain_50MB_ms"};
+const std::vector<TRatio> kSizeRatios{{"memo_50MB/50KB", 1, 0}, {"plain_50MB/50KB", 3, 2}, {"memo/plain_50MB", 1, 3}};
 
 void BM_FullRepaint(benchmark::State& state)
 {
-    QPlainTextEdit* edit = EditWith(state.range(0) ? kLarge : kSmall, state.range(2) != 0);
-    Prepare(edit, state.range(1) != 0);
-    for (auto _ : state)
-        edit->viewport()->repaint();
+    const std::vector<QPlainTextEdit*> edits = Windows().Edits();
+    for (QPlainTextEdit* edit : edits)
+        Prepare(edit, state.range(0) != 0);
+    TimeEach(state, edits, kSizeNames, kSizeRatios, [](QPlainTextEdit* edit) { edit->viewport()->repaint(); });
 }
-BENCHMARK(BM_FullRepaint)->Apply(Arguments);
+BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillisecond);
 
 // The keystroke, the change test and the repaint it asks for; the
 // Backspace that undoes it is not timed.
 void BM_TypeOneCharacter(benchmark::State& state)
 {
-    QPlainTextEdit* edit = EditWith(state.range(0) ? kLarge : kSmall, state.range(2) != 0);
-    Prepare(edit, state.range(1) != 0);
-    // Inside the text of a comment a few lines down: the line is short, so
-    // the character never makes it wrap.
-    QTextBlock block = edit->cursorForPosition(QPoint(0, 0)).block();
-    for (int i = 0; i < 5 || !block.text().startsWith("<!--"); ++i)
-        block = block.next();
-    QTextCursor cursor = edit->textCursor();
-    cursor.setPosition(block.position() + 8);
-    edit->setTextCursor(cursor);
-    QApplication::processEvents();
-    for (auto _ : state) {
-        SendKey(edit, Qt::Key_X, QStringLiteral("x"));
+    const std::vector<QPlainTextEdit*> edits = Windows().Edits();
+    for (QPlainTextEdit* edit : edits) {
+        Prepare(edit, state.range(0) != 0);
+        // Inside the text of a comment a few lines down: the line is short,
+        // so the character never makes it wrap.
+        QTextBlock block = edit->cursorForPosition(QPoint(0, 0)).block();
+        for (int i = 0; i < 5 || !block.text().startsWith("<!--"); ++i)
+            block = block.next();
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(block.position() + 8);
+        edit->setTextCursor(cursor);
         QApplication::processEvents();
-        state.PauseTiming();
-        SendKey(edit, Qt::Key_Backspace, QString());
-        QApplication::processEvents();
-        state.ResumeTiming();
     }
+    TimeEach(
+        state, edits, kSizeNames, kSizeRatios,
+        [](QPlainTextEdit* edit) {
+            SendKey(edit, Qt::Key_X, QStringLiteral("x"));
+            QApplication::processEvents();
+        },
+        [](QPlainTextEdit* edit) {
+            SendKey(edit, Qt::Key_Backspace, QString());
+            QApplication::processEvents();
+        });
 }
-BENCHMARK(BM_TypeOneCharacter)->Apply(Arguments);
+BENCHMARK(BM_TypeOneCharacter)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillisecond);
 
-// The same 1 MB line in the colour memo and in a plain QPlainTextEdit.
+// The same 1 MB line in a plain QPlainTextEdit and in the colour memo.
 void BM_OneLongLine(benchmark::State& state)
 {
     static const QString line = OneLine(1000 * 1000);
-    static TMemoWindow memo;
     static TPlainWindow plain;
+    static TMemoWindow memo;
     static bool built = false;
     if (!built) {
-        memo.Memo->setPlainText(line);
         plain.Edit->setPlainText(line);
-        Expose(memo.Window);
+        memo.Memo->setPlainText(line);
         Expose(plain.Window);
+        Expose(memo.Window);
         built = true;
     }
-    const bool wrap = state.range(1) != 0;
-    QPlainTextEdit* edit = state.range(0) ? static_cast<QPlainTextEdit*>(memo.Memo) : plain.Edit;
-    edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    QApplication::processEvents();
-    for (auto _ : state)
-        edit->viewport()->repaint();
+    const std::vector<QPlainTextEdit*> edits{plain.Edit, memo.Memo};
+    for (QPlainTextEdit* edit : edits) {
+        edit->setLineWrapMode(state.range(0) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        QApplication::processEvents();
+    }
+    TimeEach(state, edits, {"plain_ms", "memo_ms"}, {{"memo/plain", 1, 0}},
+             [](QPlainTextEdit* edit) { edit->viewport()->repaint(); });
 }
-BENCHMARK(BM_OneLongLine)
-    ->ArgsProduct({{0, 1}, {1, 0}})
-    ->ArgNames({"memo", "wrap"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneLongLine)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

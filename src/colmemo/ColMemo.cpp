@@ -100,14 +100,13 @@ void TColorMemo::paintEvent(QPaintEvent* event)
 }
 
 // The base control has just painted the plain text of the region; the keys
-// go over it. A caret-line request (one character typed) is honoured as the
-// text has it: inside the caret's line the colours come from a scan of that
-// line alone, so a key that begins or ends on another line does not show
-// there. Qt repaints more than Windows does (the whole block, the blinking
-// caret, the caret moving away), so that line keeps being coloured from its
-// own scan until it is repainted whole without a new request (an expose, a
-// resize, a scroll) or all lines are asked for; everything else in the
-// region gets the full redraw, as a paint cycle does.
+// go over it. A caret-line request (one character typed) colours that line
+// from a scan of the line alone, so a key that begins or ends on another
+// line does not show there. Qt repaints that line more often than a typed
+// character needs (the whole block, the blinking caret, the caret moving
+// away), so it keeps being coloured from its own scan until it is repainted
+// whole without a new request (an expose, a resize, a scroll) or all lines
+// are asked for; everything else in the region gets the full redraw.
 void TColorMemo::PaintKeys(const QRegion& region, QPainter& painter)
 {
     FDrawCanvas->SetFont(font());
@@ -137,12 +136,14 @@ void TColorMemo::PaintKeys(const QRegion& region, QPainter& painter)
             if (!inLine.isEmpty()) {
                 painter.setClipRegion(inLine);
                 FDrawCanvas->SetPaintRect(inLine.boundingRect());
+                FAdapter->SetPaintRect(inLine.boundingRect());
                 FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, true, FCaretOnlyLine);
             }
             const QRegion rest = region - lineRect;
             if (!rest.isEmpty()) {
                 painter.setClipRegion(rest);
                 FDrawCanvas->SetPaintRect(rest.boundingRect());
+                FAdapter->SetPaintRect(rest.boundingRect());
                 FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, false);
             }
             return;
@@ -150,6 +151,7 @@ void TColorMemo::PaintKeys(const QRegion& region, QPainter& painter)
         FCaretOnlyLine = -1;
     }
     FDrawCanvas->SetPaintRect(region.boundingRect());
+    FAdapter->SetPaintRect(region.boundingRect());
     FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, false);
 }
 

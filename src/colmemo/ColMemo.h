@@ -48,8 +48,8 @@ public:
 
     // Colours every fully visible line, or only the caret's line. Qt draws
     // only in paint events: this schedules the repaint of exactly those
-    // lines, and the paint colours them (a caret-line request is honoured
-    // there by a scan of the caret's line alone; see paintEvent).
+    // lines, and the paint colours them (a caret-line request by a scan of
+    // the caret's line alone; see PaintKeys).
     virtual void RedrawKeys(bool CaretLineOnly);
 
     // True when the viewport point lies over a hot spot.

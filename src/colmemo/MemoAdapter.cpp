@@ -32,13 +32,14 @@ void TMemoAdapter::Begin(int linesAbove)
     FGeometry.clear();
     FBelowDone = false;
     FSpanLine = -1;
+    FPaintRect = QRect();
 
     // Lay out the blocks that hold the lines above the top now: laying out
     // changes the line numbers of everything below, which must not happen
     // while a redraw counts lines.
     QTextBlock block = FMemo.firstVisibleBlock();
-    FAboveLimit = block.isValid() ? block.blockNumber() : 0;
     FFirstVisible = block;
+    FAboveLimit = block.isValid() ? block.blockNumber() : 0;
     int lines = 0;
     QAbstractTextDocumentLayout* layout = FMemo.document()->documentLayout();
     while (lines < linesAbove && block.isValid() && block.previous().isValid()) {
@@ -49,9 +50,8 @@ void TMemoAdapter::Begin(int linesAbove)
     }
     FLineCount = FMemo.document()->lineCount();
     FTextLength = std::int32_t(FMemo.TextLength());
-    // Both cost a block lookup in the base control; ask once.
+    // Costs a block lookup in the base control; asked once.
     FOrigin = FMemo.contentOffset();
-    FFirstVisible = FMemo.firstVisibleBlock();
 }
 
 // --- blocks, lines and their geometry -----------------------------------------
@@ -94,9 +94,8 @@ TMemoAdapter::TBlockRef TMemoAdapter::Previous(const TBlockRef& ref)
 // other, so stepping answers nearly every question.
 bool TMemoAdapter::StepTowards(std::int32_t index, int line)
 {
-    if (!FCurrent.Block.isValid()) {
+    if (!FCurrent.Block.isValid())
         FCurrent = Make(FFirstVisible.isValid() ? FFirstVisible : FMemo.document()->firstBlock());
-    }
     for (int step = 0; step < 16; ++step) {
         const bool before = line >= 0 ? line < FCurrent.FirstLine : index < FCurrent.Start;
         const bool after = line >= 0 ? line >= FCurrent.FirstLine + FCurrent.Lines : index >= FCurrent.End();
@@ -440,9 +439,14 @@ void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::in
     from = std::max(start, 0);
     to = next >= 0 ? next : KeyPosNone;
     std::int32_t offset = 0;
-    const TBlockRef& ref = Locate(from, offset);
+    const TBlockRef ref = Locate(from, offset);
     const QTextBlock block = ref.Block;
-    if (start >= 0 && LaidOut(block)) {
+    if (start >= 0 && !FPaintRect.isNull()) {
+        const QRect band = LineRect(line);
+        if (band.bottom() < FPaintRect.top() || band.top() > FPaintRect.bottom())
+            to = from;
+    }
+    if (start >= 0 && to > from && LaidOut(block)) {
         const QTextLayout* layout = block.layout();
         const QTextLine textLine = layout->lineAt(LineInBlock(block, offset));
         // The viewport's edges in the layout's coordinates.

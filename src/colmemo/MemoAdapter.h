@@ -30,6 +30,13 @@ public:
     void Begin(int linesAbove = 0);
     // The painter that ShowCaret draws the caret with; none outside painting.
     void SetPainter(QPainter* painter) { FPainter = painter; }
+    // The part of the viewport being painted: lines outside it have no
+    // visible columns. Null: the whole viewport.
+    void SetPaintRect(const QRect& rect)
+    {
+        FPaintRect = rect;
+        FSpanLine = -1;
+    }
 
     // Viewport band of a display line (full width); empty when the line does
     // not exist.
@@ -99,6 +106,7 @@ private:
 
     TColorMemo& FMemo;
     QPainter* FPainter = nullptr;
+    QRect FPaintRect;
     TBlockRef FCurrent;        // the block of the last question
     QPointF FOrigin;           // the base control's content offset
     QTextBlock FFirstVisible;

@@ -288,6 +288,18 @@ void TKeyPainter::DrawRecord(TPass& pass, const TKeyDescr& rec)
 {
     TPaintControl& control = pass.Control;
     TPaintCanvas& canvas = pass.Canvas;
+    if (rec.EndPos != KeyPosNone && rec.EndPos >= rec.StartPos) {
+        // A key on one line none of whose characters can show needs no
+        // positions: nothing of it would be drawn.
+        const std::int32_t line = control.LineFromChar(rec.StartPos);
+        std::int32_t from = 0;
+        std::int32_t to = 0;
+        if (control.LineFromChar(rec.EndPos) == line) {
+            control.VisibleColumns(line, from, to);
+            if (to <= from || rec.EndPos < from || rec.StartPos >= to)
+                return;
+        }
+    }
     const TPaintPoint p1 = control.PosFromChar(rec.StartPos);
     canvas.SetFontColor(rec.Color);
     if (rec.EndPos != KeyPosNone && rec.ZOrder < zoSelection) {

@@ -63,8 +63,9 @@ public:
     virtual void ShowCaret() = 0;
     // The characters [from, to) of a line that can show between the client
     // area's left and right edges. By default the whole line with its line
-    // break; a control that scrolls sideways narrows it, so that nothing
-    // outside the client area is measured or drawn.
+    // break; a control that scrolls sideways narrows it, and one that
+    // repaints only part of its client area may leave lines outside that
+    // part empty, so that nothing that cannot show is measured or drawn.
     virtual void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to);
 };
 
