@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <functional>
 #include <vector>
@@ -79,12 +80,18 @@ struct TRatio {
 void TimeEach(benchmark::State& state, const std::vector<QPlainTextEdit*>& edits,
               const std::vector<const char*>& names, const std::vector<TRatio>& ratios,
               const std::function<void(QPlainTextEdit*)>& step,
-              const std::function<void(QPlainTextEdit*)>& untimed = nullptr)
+              const std::function<void(QPlainTextEdit*)>& untimed = nullptr,
+              const std::function<void(QPlainTextEdit*)>& before = nullptr)
 {
     std::vector<double> total(edits.size(), 0.0);
     QElapsedTimer timer;
     for (auto _ : state) {
         for (size_t i = 0; i < edits.size(); ++i) {
+            if (before) {
+                state.PauseTiming();
+                before(edits[i]);
+                state.ResumeTiming();
+            }
             timer.start();
             step(edits[i]);
             total[i] += double(timer.nsecsElapsed()) / 1e6;
@@ -144,29 +151,48 @@ void BM_TypeOneCharacter(benchmark::State& state)
 }
 BENCHMARK(BM_TypeOneCharacter)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillisecond);
 
-// The same 1 MB line in a plain QPlainTextEdit and in the colour memo.
+// The same 1 MB line in a plain QPlainTextEdit, in one whose block keeps its
+// layout between paints (as the colour memo keeps the layouts of the long
+// blocks in view), and in the colour memo; each repainted with the keyboard
+// focus (its caret showing in the line) or without it. The focus moves
+// between the repaints, untimed.
 void BM_OneLongLine(benchmark::State& state)
 {
     static const QString line = OneLine(1000 * 1000);
     static TPlainWindow plain;
+    static TPlainWindow kept;
     static TMemoWindow memo;
+    static QWidget elsewhere;
     static bool built = false;
     if (!built) {
         plain.Edit->setPlainText(line);
+        kept.Edit->setPlainText(line);
+        kept.Edit->document()->firstBlock().layout()->setCacheEnabled(true);
         memo.Memo->setPlainText(line);
-        Expose(plain.Window);
-        Expose(memo.Window);
+        for (QWidget* w : {&plain.Window, &kept.Window, &memo.Window, &elsewhere})
+            Expose(*w);
         built = true;
     }
-    const std::vector<QPlainTextEdit*> edits{plain.Edit, memo.Memo};
+    const std::vector<QPlainTextEdit*> edits{plain.Edit, kept.Edit, memo.Memo};
     for (QPlainTextEdit* edit : edits) {
         edit->setLineWrapMode(state.range(0) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         QApplication::processEvents();
     }
-    TimeEach(state, edits, {"plain_ms", "memo_ms"}, {{"memo/plain", 1, 0}},
-             [](QPlainTextEdit* edit) { edit->viewport()->repaint(); });
+    const bool focus = state.range(1) != 0;
+    TimeEach(
+        state, edits, {"plain_ms", "plain_kept_ms", "memo_ms"}, {{"memo/plain", 2, 0}, {"memo/plain_kept", 2, 1}},
+        [](QPlainTextEdit* edit) { edit->viewport()->repaint(); }, nullptr,
+        [focus](QPlainTextEdit* edit) {
+            QWidget* target = focus ? static_cast<QWidget*>(edit) : &elsewhere;
+            target->window()->activateWindow();
+            target->setFocus();
+            QApplication::processEvents();
+        });
 }
-BENCHMARK(BM_OneLongLine)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneLongLine)
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->ArgNames({"wrap", "focus"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -175,6 +201,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A caret that does not blink: with the focus it is always drawn.
+    QApplication::setCursorFlashTime(0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
@@ -99,52 +100,64 @@ void ShowAndPaint(QWidget& window, QWidget* viewport)
     viewport->removeEventFilter(&counter);
 }
 
-enum TKind { kPlain, kColorMemo, kHighlighter };
+// One open: a new window, the file loaded, shown, painted once. Returns
+// the milliseconds up to the end of the first paint; closing the window is
+// not counted.
+double OpenPlain(const QString& name, bool highlighter)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto w = std::make_unique<TPlainWindow>();
+    if (highlighter)
+        new THtmlHighlighter(w->Edit->document());
+    QFile file(name);
+    file.open(QIODevice::ReadOnly);
+    // The memo's own decoding (Windows-1252, line breaks), so that both
+    // load the same text the same way.
+    w->Edit->setPlainText(TMemo::ToDocumentText(file.readAll()));
+    ShowAndPaint(w->Window, w->Edit->viewport());
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    w.reset();
+    QApplication::processEvents();
+    return ms;
+}
 
+double OpenColorMemo(const QString& name)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto w = std::make_unique<TMemoWindow>();
+    // As the document window loads an ".htm" file.
+    w->Memo->LoadFromFile(name);
+    w->Memo->ClearUndo();
+    w->Memo->SetModified(false);
+    ShowAndPaint(w->Window, w->Memo->viewport());
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    w.reset();
+    QApplication::processEvents();
+    return ms;
+}
+
+// Each iteration opens the file in all three, one after the other.
 void BM_OpenToFirstPaint(benchmark::State& state)
 {
     const QString name = FileName();
+    double plain = 0;
+    double memo = 0;
+    double highlighter = 0;
     for (auto _ : state) {
-        std::unique_ptr<QWidget> window;
-        switch (state.range(0)) {
-        case kPlain:
-        case kHighlighter: {
-            auto* w = new TPlainWindow;
-            window.reset(&w->Window);
-            if (state.range(0) == kHighlighter)
-                new THtmlHighlighter(w->Edit->document());
-            QFile file(name);
-            file.open(QIODevice::ReadOnly);
-            // The memo's own decoding (Windows-1252, line breaks), so that
-            // both load the same text the same way.
-            w->Edit->setPlainText(TMemo::ToDocumentText(file.readAll()));
-            ShowAndPaint(w->Window, w->Edit->viewport());
-            break;
-        }
-        case kColorMemo: {
-            auto* w = new TMemoWindow;
-            window.reset(&w->Window);
-            // As the document window loads an ".htm" file.
-            w->Memo->LoadFromFile(name);
-            w->Memo->ClearUndo();
-            w->Memo->SetModified(false);
-            ShowAndPaint(w->Window, w->Memo->viewport());
-            break;
-        }
-        }
-        state.PauseTiming();
-        window.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
+        plain += OpenPlain(name, false);
+        memo += OpenColorMemo(name);
+        highlighter += OpenPlain(name, true);
     }
+    const double n = double(state.iterations());
+    state.counters["plain_ms"] = plain / n;
+    state.counters["memo_ms"] = memo / n;
+    state.counters["highlighter_ms"] = highlighter / n;
+    state.counters["memo/plain"] = memo / plain;
+    state.counters["highlighter/memo"] = highlighter / memo;
 }
-BENCHMARK(BM_OpenToFirstPaint)
-    ->Arg(kPlain)
-    ->Arg(kColorMemo)
-    ->Arg(kHighlighter)
-    ->ArgName("plain0_memo1_highlighter2")
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstPaint)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

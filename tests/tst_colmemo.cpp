@@ -4,6 +4,7 @@
 
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -52,6 +53,7 @@ private slots:
     void scrollBarsKeepColours();
     void wordWrapAndResizeKeepColours();
     void onDrawKeyDrawsKeywords();
+    void longBlocksKeepLayoutsOnlyInView();
 };
 
 void TestColMemo::initTestCase()
@@ -439,6 +441,40 @@ void TestColMemo::onDrawKeyDrawsKeywords()
     QVERIFY(w.Share(image, 5, QColor(255, 0, 255)) > 0.5);
     QVERIFY(w.Share(image, 6, QColor(255, 0, 255)) > 0.5);
     QCOMPARE(w.Share(image, 4, QColor(255, 0, 255)), 0.0);
+}
+
+void TestColMemo::longBlocksKeepLayoutsOnlyInView()
+{
+    TMemoWindow w;
+    w.HtmlRules();
+    QByteArray longLine;
+    while (longLine.size() < 6000)
+        longLine += "<td>Zelle</td> ";
+    QByteArray text = longLine + "\r\n";
+    for (int i = 0; i < 300; ++i)
+        text += "<p>kurz</p>\r\n";
+    text += longLine;
+    w.Memo->SetText(text);
+    QVERIFY(w.Show());
+    const QTextBlock first = w.Memo->document()->firstBlock();
+    const QTextBlock last = w.Memo->document()->lastBlock();
+    QVERIFY(first.layout()->cacheEnabled());
+    QCOMPARE(w.Ink(w.Screen(), 1), TInk::Blue);
+
+    // At the end: the first long block is out of view and has let its
+    // layout go; the last one keeps its own.
+    w.Memo->verticalScrollBar()->setValue(w.Memo->verticalScrollBar()->maximum());
+    w.Settle();
+    QVERIFY(!first.layout()->cacheEnabled());
+    QCOMPARE(first.layout()->lineCount(), 0);
+    QVERIFY(last.layout()->cacheEnabled());
+
+    // Back at the top it is laid out again and coloured.
+    w.Memo->verticalScrollBar()->setValue(0);
+    w.Settle();
+    QVERIFY(first.layout()->lineCount() > 1);
+    QCOMPARE(w.Ink(w.Screen(), 1), TInk::Blue);
+    QCOMPARE(w.Ink(w.Screen(), 5), TInk::Black);
 }
 
 QTEST_MAIN(TestColMemo)

@@ -37,14 +37,40 @@ TCanvas::TCanvas(QWidget* control) : FControl(control) {}
 void TCanvas::Attach(QPainter* painter)
 {
     FPainter = painter;
-    FPaintRect = QRect();
 }
 
 void TCanvas::Detach()
 {
     FPainter = nullptr;
+}
+
+void TCanvas::BeginRecording()
+{
+    FRecorded.clear();
+    FRecording = true;
     FPaintRect = QRect();
-    FGlyphs = nullptr;
+}
+
+void TCanvas::Replay(QPainter& painter)
+{
+    FRecording = false;
+    std::vector<std::function<void(QPainter&)>> recorded;
+    recorded.swap(FRecorded);
+    for (const auto& operation : recorded)
+        operation(painter);
+}
+
+void TCanvas::Draw(std::function<void(QPainter&)> operation)
+{
+    if (FPainter)
+        operation(*FPainter);
+    else if (FRecording)
+        FRecorded.push_back(std::move(operation));
+}
+
+void TCanvas::SetClipRegion(const QRegion& region)
+{
+    Draw([region](QPainter& p) { p.setClipRegion(region); });
 }
 
 void TCanvas::SetFont(const QFont& font)
@@ -80,20 +106,24 @@ void TCanvas::Refresh() const
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
-    if (!FPainter || text.isEmpty())
+    if (!Drawing() || text.isEmpty())
         return;
     Refresh();
     if (!FPaintRect.isNull() && (y >= FPaintRect.bottom() + 1 || y + FHeight <= FPaintRect.top()
                                  || x >= FPaintRect.right() + 1))
         return;
     const QPalette& palette = FControl->palette();
-    const qreal width = QFontMetricsF(FStyled).horizontalAdvance(text);
-    FPainter->fillRect(QRectF(x, y, width, FHeight), ColorToQColor(FBrushColor, palette));
-    if (FPainter->font() != FStyled)
-        FPainter->setFont(FStyled);
-    FPainter->setPen(ColorToQColor(FFontColor, palette));
+    const QRectF cells(x, y, QFontMetricsF(FStyled).horizontalAdvance(text), FHeight);
+    const QColor brush = ColorToQColor(FBrushColor, palette);
+    const QColor pen = ColorToQColor(FFontColor, palette);
     // The baseline where the text layout puts it: the top plus the ascent.
-    FPainter->drawText(QPointF(x, y + FAscent), text);
+    const QPointF baseline(x, y + FAscent);
+    Draw([cells, brush, pen, baseline, text, font = FStyled](QPainter& p) {
+        p.fillRect(cells, brush);
+        p.setFont(font);
+        p.setPen(pen);
+        p.drawText(baseline, text);
+    });
 }
 
 int TCanvas::TextWidth(const QString& text) const
@@ -129,13 +159,28 @@ void TCanvas::TextOut(std::int32_t x, std::int32_t y, const char* text, std::int
 
 void TCanvas::TextOutAt(std::int32_t index, std::int32_t x, std::int32_t y, const char* text, std::int32_t length)
 {
-    if (!FPainter)
+    if (!Drawing())
         return;
-    if (FGlyphs && FFont == FControl->font() && (FStyle & ~fsUnderline) == 0) {
-        const QPalette& palette = FControl->palette();
-        if (FGlyphs->DrawLaidOut(*FPainter, index, length, ColorToQColor(FFontColor, palette),
-                                 ColorToQColor(FBrushColor, palette), Underline(), FPaintRect))
+    // The control's own glyphs, where it laid them out, as long as the
+    // canvas still has the control's font.
+    TLaidOutText laidOut;
+    if (FGlyphs && FFont == FControl->font() && (FStyle & ~fsUnderline) == 0
+        && FGlyphs->LaidOut(index, length, FPaintRect, laidOut)) {
+        if (laidOut.Runs.isEmpty() && laidOut.Cells.isEmpty())
             return;
+        const QPalette& palette = FControl->palette();
+        const QColor brush = ColorToQColor(FBrushColor, palette);
+        const QColor pen = ColorToQColor(FFontColor, palette);
+        const bool underline = Underline();
+        Draw([laidOut, brush, pen, underline](QPainter& p) {
+            p.fillRect(laidOut.Cells, brush);
+            p.setPen(pen);
+            for (QGlyphRun run : laidOut.Runs) {
+                run.setUnderline(underline);
+                p.drawGlyphRun(laidOut.Origin, run);
+            }
+        });
+        return;
     }
     TextOut(x, y, text, length);
 }

@@ -1,12 +1,20 @@
 #pragma once
-// TCanvas: the colour memo's drawing surface. It draws through the QPainter of
-// the paint cycle it is attached to and does nothing while detached.
+// TCanvas: the colour memo's drawing surface. Attached to the QPainter of a
+// paint cycle it draws at once; while recording it keeps what is drawn and
+// draws it later, onto the painter Replay is given; otherwise it draws
+// nothing.
 #include "ColorTypes.h"
 #include "KeyPainter.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 class QPainter;
 class QPalette;
@@ -19,15 +27,22 @@ using TFontStyles = int;
 // palette shows that role.
 QColor ColorToQColor(TColor color, const QPalette& palette);
 
-// Draws characters of a control's text as the control laid them out.
+// Characters of a control's text as the control laid them out: the cells
+// they fill and their glyphs, placed in the control's coordinates.
+struct TLaidOutText {
+    QRectF Cells;
+    QPointF Origin;
+    QList<QGlyphRun> Runs;
+};
+
 class TGlyphSource {
 public:
     virtual ~TGlyphSource() = default;
-    // Fills the characters' cells [index, index + length) with brush and
-    // draws their glyphs in pen; false when it cannot (the canvas then draws
-    // the text itself). Only the part on the line of `index` is drawn.
-    virtual bool DrawLaidOut(QPainter& painter, std::int32_t index, std::int32_t length, const QColor& pen,
-                             const QColor& brush, bool underline, const QRect& paintRect) = 0;
+    // The characters [index, index + length) as laid out, only the part on
+    // the line of `index`; empty when nothing of them can show in
+    // paintRect. False when the source does not know them (the canvas then
+    // draws the text itself).
+    virtual bool LaidOut(std::int32_t index, std::int32_t length, const QRect& paintRect, TLaidOutText& out) = 0;
 };
 
 class TCanvas : public TPaintCanvas {
@@ -38,11 +53,19 @@ public:
     void Attach(QPainter* painter);
     void Detach();
     bool Attached() const { return FPainter != nullptr; }
+    // Starts keeping what is drawn (forgetting what was kept before).
+    void BeginRecording();
+    bool Recording() const { return FRecording; }
+    // Draws what was kept onto the painter and stops recording.
+    void Replay(QPainter& painter);
+    // Runs a drawing operation now, or keeps it while recording.
+    void Draw(std::function<void(QPainter&)> operation);
+    // Clips what follows to a region of the control.
+    void SetClipRegion(const QRegion& region);
     // The part of the control being painted; text entirely outside it is
     // neither measured nor drawn. Null: everything.
     void SetPaintRect(const QRect& rect) { FPaintRect = rect; }
-    // Where TextOutAt takes the control's own glyphs from; none outside
-    // painting.
+    // Where TextOutAt takes the control's own glyphs from.
     void SetGlyphSource(TGlyphSource* source) { FGlyphs = source; }
 
     QFont Font() const { return FFont; }
@@ -69,12 +92,15 @@ public:
     std::int32_t TextWidth(const char* text, std::int32_t length) override;
 
 private:
+    bool Drawing() const { return FPainter || FRecording; }
     // The font with the style applied, and its metrics; made again only when
     // font or style change.
     void Refresh() const;
 
     QWidget* FControl;
     QPainter* FPainter = nullptr;
+    bool FRecording = false;
+    std::vector<std::function<void(QPainter&)>> FRecorded;
     QRect FPaintRect;
     TGlyphSource* FGlyphs = nullptr;
     mutable bool FDirty = true;
@@ -85,17 +111,4 @@ private:
     TColor FFontColor = clWindowText;
     TColor FBrushColor = clWindow;
     TFontStyles FStyle = 0;
-};
-
-// Attaches a canvas to a painter for one scope and detaches it on the way
-// out, also when drawing fails.
-class TCanvasAttachment {
-public:
-    TCanvasAttachment(TCanvas& canvas, QPainter& painter) : FCanvas(canvas) { canvas.Attach(&painter); }
-    ~TCanvasAttachment() { FCanvas.Detach(); }
-    TCanvasAttachment(const TCanvasAttachment&) = delete;
-    TCanvasAttachment& operator=(const TCanvasAttachment&) = delete;
-
-private:
-    TCanvas& FCanvas;
 };

@@ -10,6 +10,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,20 +86,58 @@ void TColorMemo::RedrawKeys(bool CaretLineOnly)
     }
 }
 
+// The keys are collected and measured before the base control paints, and
+// drawn after it: measuring a block's text after the base control's paint
+// makes the text engine break the whole block into pieces again, which for
+// a block of a megabyte costs more than the paint itself; before it, the
+// paint uses what the measuring prepared.
 void TColorMemo::paintEvent(QPaintEvent* event)
 {
     const bool colour = WantsColour();
-    const int linesAbove = FColorRules->Count() > 0 ? std::max(0, FColorRules->Items(0)->KeyMaxHeight - 1) : 0;
-    if (colour)
+    if (colour) {
+        const int linesAbove =
+            FColorRules->Count() > 0 ? std::max(0, FColorRules->Items(0)->KeyMaxHeight - 1) : 0;
         FAdapter->Begin(linesAbove);
+        std::vector<int> longBlocks;
+        FAdapter->LayOutVisible(&longBlocks);
+        KeepLongLayouts(longBlocks);
+        FAdapter->Begin(linesAbove);
+        FDrawCanvas->BeginRecording();
+        PaintKeys(event->region());
+    }
     TMemo::paintEvent(event);
     if (colour) {
         QPainter painter(viewport());
-        FAdapter->Begin(linesAbove);
-        PaintKeys(event->region(), painter);
+        FDrawCanvas->Replay(painter);
     }
     FFullPending = false;
     FCaretLinePending = false;
+}
+
+// The text engine forgets the measures of a block's text after every paint
+// and, when asked again, takes the whole block apart anew: for a block of a
+// megabyte that costs more than the paint itself. The visible long blocks
+// keep their layouts between paints; a long block that leaves the view
+// drops its layout (laid out again when it comes back), so memory follows
+// the view, not the document.
+void TColorMemo::KeepLongLayouts(const std::vector<int>& visible)
+{
+    QTextDocument* doc = document();
+    for (const int number : FLongBlocks) {
+        if (std::find(visible.begin(), visible.end(), number) != visible.end())
+            continue;
+        QTextBlock block = doc->findBlockByNumber(number);
+        if (block.isValid() && block.layout()->cacheEnabled()) {
+            block.layout()->setCacheEnabled(false);
+            block.clearLayout();
+        }
+    }
+    for (const int number : visible) {
+        QTextLayout* layout = doc->findBlockByNumber(number).layout();
+        if (layout && !layout->cacheEnabled())
+            layout->setCacheEnabled(true);
+    }
+    FLongBlocks = visible;
 }
 
 // The base control has just painted the plain text of the region; the keys
@@ -107,17 +148,16 @@ void TColorMemo::paintEvent(QPaintEvent* event)
 // away), so it keeps being coloured from its own scan until it is repainted
 // whole without a new request (an expose, a resize, a scroll) or all lines
 // are asked for; everything else in the region gets the full redraw.
-void TColorMemo::PaintKeys(const QRegion& region, QPainter& painter)
+void TColorMemo::PaintKeys(const QRegion& region)
 {
     FDrawCanvas->SetFont(font());
     FDrawCanvas->SetFontStyle(0);
-    TCanvasAttachment attachment(*FDrawCanvas, painter);
     FDrawCanvas->SetGlyphSource(FAdapter.get());
-    struct TDetachPainter {
+    struct TDetachCanvas {
         TMemoAdapter& Adapter;
-        ~TDetachPainter() { Adapter.SetPainter(nullptr); }
+        ~TDetachCanvas() { Adapter.SetCanvas(nullptr); }
     } detach{*FAdapter};
-    FAdapter->SetPainter(&painter);
+    FAdapter->SetCanvas(FDrawCanvas.get());
     FPainter->RedrawAlways = RedrawAlways;
     FPainter->OnDrawKey = nullptr;
     if (OnDrawKey) {
@@ -127,32 +167,29 @@ void TColorMemo::PaintKeys(const QRegion& region, QPainter& painter)
                       QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), kColor);
         };
     }
+    // One redraw of a part of the region, clipped to it.
+    auto redraw = [this](const QRegion& part, bool caretLineOnly) {
+        FDrawCanvas->SetClipRegion(part);
+        FDrawCanvas->SetPaintRect(part.boundingRect());
+        FAdapter->SetPaintRect(part.boundingRect());
+        FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, caretLineOnly, caretLineOnly ? FCaretOnlyLine : -1);
+    };
 
     if (FCaretOnlyLine >= 0) {
         const QRect lineRect = FAdapter->LineRect(FCaretOnlyLine) & viewport()->rect();
         const bool wholeLine = (QRegion(lineRect) - region).isEmpty();
         if (FCaretLinePending || !wholeLine) {
             const QRegion inLine = region & lineRect;
-            if (!inLine.isEmpty()) {
-                painter.setClipRegion(inLine);
-                FDrawCanvas->SetPaintRect(inLine.boundingRect());
-                FAdapter->SetPaintRect(inLine.boundingRect());
-                FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, true, FCaretOnlyLine);
-            }
+            if (!inLine.isEmpty())
+                redraw(inLine, true);
             const QRegion rest = region - lineRect;
-            if (!rest.isEmpty()) {
-                painter.setClipRegion(rest);
-                FDrawCanvas->SetPaintRect(rest.boundingRect());
-                FAdapter->SetPaintRect(rest.boundingRect());
-                FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, false);
-            }
+            if (!rest.isEmpty())
+                redraw(rest, false);
             return;
         }
         FCaretOnlyLine = -1;
     }
-    FDrawCanvas->SetPaintRect(region.boundingRect());
-    FAdapter->SetPaintRect(region.boundingRect());
-    FPainter->RedrawKeys(*FAdapter, *FDrawCanvas, false);
+    redraw(region, false);
 }
 
 // --- input hooks ---------------------------------------------------------------

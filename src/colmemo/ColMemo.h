@@ -12,6 +12,7 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QObject;
 class TMemoAdapter;
@@ -81,7 +82,8 @@ private:
     friend class TMemoAdapter;
 
     bool WantsColour() const;
-    void PaintKeys(const QRegion& region, QPainter& painter);
+    void PaintKeys(const QRegion& region);
+    void KeepLongLayouts(const std::vector<int>& visible);
     void ChangeTest();
     void ScrollBarHandled(Qt::Orientation orientation);
     void FollowParentCursor();
@@ -111,4 +113,6 @@ private:
     bool FFullPending = false;
     bool FCaretLinePending = false;
     int FCaretOnlyLine = -1;
+    // Numbers of the long blocks whose layouts are kept.
+    std::vector<int> FLongBlocks;
 };

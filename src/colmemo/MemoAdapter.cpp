@@ -8,6 +8,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextCursor>
+#include <QTextFragment>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtMath>
@@ -16,7 +17,7 @@
 
 namespace {
 
-bool LaidOut(const QTextBlock& block)
+bool IsLaidOut(const QTextBlock& block)
 {
     return block.layout() && block.layout()->lineCount() > 0;
 }
@@ -173,7 +174,7 @@ qreal TMemoAdapter::BlockTop(const TBlockRef& ref)
         StartGeometry();
     // The height the base control steps by, for a block it laid out.
     auto height = [&](const QTextBlock& b) {
-        return LaidOut(b) ? layout->blockBoundingRect(b).height() : lineHeight;
+        return IsLaidOut(b) ? layout->blockBoundingRect(b).height() : lineHeight;
     };
     const int n = ref.Number;
     if (n >= FTopsFirst) {
@@ -189,7 +190,7 @@ qreal TMemoAdapter::BlockTop(const TBlockRef& ref)
     }
     while (n < FTopsFirst && FTopsFirst > FAboveLimit) {
         const TBlockGeometry& first = FGeometry.front();
-        if (!LaidOut(first.Ref.Block.previous()))
+        if (!IsLaidOut(first.Ref.Block.previous()))
             break;
         const TBlockRef previous = Previous(first.Ref);
         FGeometry.insert(FGeometry.begin(), {previous, first.Top - height(previous.Block)});
@@ -201,7 +202,7 @@ qreal TMemoAdapter::BlockTop(const TBlockRef& ref)
 qreal TMemoAdapter::LineTop(const TBlockRef& ref, int lineInBlock)
 {
     const qreal top = BlockTop(ref);
-    if (!LaidOut(ref.Block))
+    if (!IsLaidOut(ref.Block))
         return top;
     const QTextLayout* layout = ref.Block.layout();
     return top + layout->position().y() + layout->lineAt(lineInBlock).y();
@@ -214,7 +215,7 @@ QRect TMemoAdapter::LineRect(int line)
     const TBlockRef& ref = BlockOfLine(line);
     const int k = std::clamp(line - ref.FirstLine, 0, std::max(0, ref.Block.layout()->lineCount() - 1));
     const qreal top = LineTop(ref, k);
-    const qreal height = LaidOut(ref.Block) ? ref.Block.layout()->lineAt(k).height() : LineHeight();
+    const qreal height = IsLaidOut(ref.Block) ? ref.Block.layout()->lineAt(k).height() : LineHeight();
     return QRect(0, qFloor(top), FMemo.viewport()->width(), qCeil(top + height) - qFloor(top));
 }
 
@@ -241,7 +242,7 @@ int TMemoAdapter::CaretLine()
     if (!block.isValid())
         return LineFromChar(FMemo.SelStart());
     FCurrent = Make(block);
-    return FCurrent.FirstLine + (LaidOut(block) ? LineInBlock(block, position - block.position()) : 0);
+    return FCurrent.FirstLine + (IsLaidOut(block) ? LineInBlock(block, position - block.position()) : 0);
 }
 
 int TMemoAdapter::CharFromPos(const QPoint& point)
@@ -267,7 +268,7 @@ std::int32_t TMemoAdapter::FirstVisibleLine()
     if (!block.isValid())
         return 0;
     FCurrent = Make(block);
-    if (!LaidOut(block))
+    if (!IsLaidOut(block))
         return FCurrent.FirstLine;
     // The first line whose top is inside the viewport.
     const qreal top = BlockTop(FCurrent) + block.layout()->position().y();
@@ -292,7 +293,7 @@ std::int32_t TMemoAdapter::LineIndex(std::int32_t line)
     if (!ref.Block.isValid())
         return -1;
     int start = 0;
-    if (LaidOut(ref.Block)) {
+    if (IsLaidOut(ref.Block)) {
         const QTextLayout* layout = ref.Block.layout();
         start = layout->lineAt(std::clamp(line - ref.FirstLine, 0, layout->lineCount() - 1)).textStart();
     }
@@ -304,7 +305,7 @@ std::int32_t TMemoAdapter::LineLength(std::int32_t index)
     std::int32_t offset = 0;
     const TBlockRef& ref = Locate(std::clamp(index, 0, TextLength()), offset);
     const int pos = std::min(offset, ref.Block.length() - 1);
-    if (!LaidOut(ref.Block))
+    if (!IsLaidOut(ref.Block))
         return ref.Block.length() - 1;
     return ref.Block.layout()->lineAt(LineInBlock(ref.Block, pos)).textLength();
 }
@@ -314,7 +315,7 @@ std::int32_t TMemoAdapter::LineFromChar(std::int32_t index)
     std::int32_t offset = 0;
     const TBlockRef& ref = Locate(std::clamp(index, 0, TextLength()), offset);
     const int pos = std::min(offset, ref.Block.length() - 1);
-    return ref.FirstLine + (LaidOut(ref.Block) ? LineInBlock(ref.Block, pos) : 0);
+    return ref.FirstLine + (IsLaidOut(ref.Block) ? LineInBlock(ref.Block, pos) : 0);
 }
 
 std::int32_t TMemoAdapter::LineCount()
@@ -331,19 +332,19 @@ TPaintPoint TMemoAdapter::PosFromChar(std::int32_t index)
     const TBlockRef ref = Locate(index, offset);
     const int pos = std::min(offset, ref.Block.length() - 1);
     const QPointF origin = FOrigin;
-    if (!LaidOut(ref.Block)) {
+    if (!IsLaidOut(ref.Block)) {
         const qreal left = origin.x() + FMemo.document()->documentMargin();
         if (pos == 0)
             return {qRound(left), qRound(BlockTop(ref))};
         // Only a block the redraw draws in is ever asked about past its start,
         // and those are laid out; should one not be, measure it.
         FMemo.document()->documentLayout()->blockBoundingRect(ref.Block);
-        if (!LaidOut(ref.Block))
+        if (!IsLaidOut(ref.Block))
             return {qRound(left), qRound(BlockTop(ref))};
     }
     const QTextLayout* layout = ref.Block.layout();
     const int k = LineInBlock(ref.Block, pos);
-    const qreal x = origin.x() + layout->position().x() + layout->lineAt(k).cursorToX(pos);
+    const qreal x = origin.x() + layout->position().x() + CharX(ref.Block, layout->lineAt(k), pos);
     return {qRound(x), qRound(LineTop(ref, k))};
 }
 
@@ -378,19 +379,27 @@ void TMemoAdapter::GetTextRange(std::int32_t from, std::int32_t to, char* dest)
         return;
     std::int32_t offset = 0;
     QTextBlock block = Locate(from, offset).Block;
-    QTextCursor cursor(FMemo.document());
     char* out = dest;
     std::int32_t index = from;
     while (index < to && block.isValid()) {
         const int textLength = block.length() - 1;
         if (offset < textLength) {
-            // Only the part asked for: a block may be a megabyte long.
+            // Only the part asked for, read from the block's fragments (a
+            // text cursor would measure its place in the layout, which for a
+            // block of a megabyte costs more than the whole redraw).
             const int n = std::min(textLength - offset, to - index);
-            cursor.setPosition(block.position() + offset);
-            cursor.setPosition(block.position() + offset + n, QTextCursor::KeepAnchor);
-            const QString text = cursor.selectedText();
-            for (const QChar c : text)
-                *out++ = static_cast<char>(Ansi::FromUnicode(c.unicode()));
+            const int first = block.position() + offset;
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int begin = std::max(first, fragment.position());
+                const int end = std::min(first + n, fragment.position() + fragment.length());
+                if (end <= begin)
+                    continue;
+                const QString text = fragment.text();
+                const QChar* c = text.constData() + (begin - fragment.position());
+                for (int k = begin; k < end; ++k)
+                    *out++ = static_cast<char>(Ansi::FromUnicode((c++)->unicode()));
+            }
             index += n;
             offset += n;
         } else if (offset == textLength) {
@@ -408,23 +417,26 @@ void TMemoAdapter::GetTextRange(std::int32_t from, std::int32_t to, char* dest)
 
 void TMemoAdapter::ShowCaret()
 {
-    // The base control drew the caret before the keys went over it; draw it
-    // again on top, in the phase of its blinking that it was drawn in.
-    if (!FPainter || FMemo.overwriteMode())
+    // The base control draws the caret under the keys; it goes on top again,
+    // in the phase of its blinking that the base control drew.
+    if (!FCanvas || FMemo.overwriteMode())
         return;
     const QAbstractTextDocumentLayout::PaintContext context = FMemo.getPaintContext();
     const bool editable = !FMemo.isReadOnly() || (FMemo.textInteractionFlags() & Qt::TextSelectableByKeyboard);
     if (!editable || context.cursorPosition < 0)
         return;
     const QTextBlock block = FMemo.document()->findBlock(context.cursorPosition);
-    if (!block.isValid() || !LaidOut(block))
+    if (!block.isValid() || !IsLaidOut(block))
         return;
-    const qreal top = BlockTop(Make(block));
-    FPainter->save();
-    FPainter->setPen(context.palette.text().color());
-    block.layout()->drawCursor(FPainter, QPointF(FOrigin.x(), top),
-                               context.cursorPosition - block.position(), FMemo.cursorWidth());
-    FPainter->restore();
+    const TBlockRef ref = Make(block);
+    const QTextLayout* layout = block.layout();
+    const int pos = context.cursorPosition - block.position();
+    const int k = LineInBlock(block, pos);
+    const QTextLine line = layout->lineAt(k);
+    const QRectF caret(FOrigin.x() + layout->position().x() + CharX(block, line, pos), LineTop(ref, k),
+                       FMemo.cursorWidth(), line.ascent() + line.descent());
+    const QColor color = context.palette.text().color();
+    FCanvas->Draw([caret, color](QPainter& p) { p.fillRect(caret, color); });
 }
 
 void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to)
@@ -446,7 +458,7 @@ void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::in
         if (band.bottom() < FPaintRect.top() || band.top() > FPaintRect.bottom())
             to = from;
     }
-    if (start >= 0 && to > from && LaidOut(block)) {
+    if (start >= 0 && to > from && IsLaidOut(block)) {
         const QTextLayout* layout = block.layout();
         const QTextLine textLine = layout->lineAt(LineInBlock(block, offset));
         // The viewport's edges in the layout's coordinates.
@@ -454,10 +466,23 @@ void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::in
         const qreal right = left + FMemo.viewport()->width();
         const int lineEnd = textLine.textStart() + textLine.textLength();
         const std::int32_t blockIndex = ref.Start;
+        // The last position at or left of x, found by halving.
+        auto positionAt = [&](qreal x) {
+            int lo = textLine.textStart();
+            int hi = lineEnd;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo + 1) / 2;
+                if (CharX(block, textLine, mid) <= x)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            return lo;
+        };
         if (textLine.x() < left)
-            from = std::max(start, blockIndex + textLine.xToCursor(left, QTextLine::CursorOnCharacter) - 1);
+            from = std::max(start, blockIndex + positionAt(left) - 1);
         if (textLine.x() + textLine.naturalTextWidth() > right) {
-            const int end = textLine.xToCursor(right, QTextLine::CursorOnCharacter) + 2;
+            const int end = positionAt(right) + 2;
             if (end < lineEnd)
                 to = blockIndex + end;
         }
@@ -467,8 +492,7 @@ void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::in
     FSpanTo = to;
 }
 
-bool TMemoAdapter::DrawLaidOut(QPainter& painter, std::int32_t index, std::int32_t length, const QColor& pen,
-                               const QColor& brush, bool underline, const QRect& paintRect)
+bool TMemoAdapter::LaidOut(std::int32_t index, std::int32_t length, const QRect& paintRect, TLaidOutText& out)
 {
     if (index < 0 || index >= FTextLength || length <= 0)
         return false;
@@ -476,7 +500,7 @@ bool TMemoAdapter::DrawLaidOut(QPainter& painter, std::int32_t index, std::int32
     const TBlockRef ref = Locate(index, offset);
     if (offset >= ref.Block.length() - 1)
         return true; // a line break: no glyph, no cell
-    if (!LaidOut(ref.Block))
+    if (!IsLaidOut(ref.Block))
         return false;
     const QTextLayout* layout = ref.Block.layout();
     const int k = LineInBlock(ref.Block, offset);
@@ -487,19 +511,36 @@ bool TMemoAdapter::DrawLaidOut(QPainter& painter, std::int32_t index, std::int32
     const qreal top = LineTop(ref, k);
     if (!paintRect.isNull() && (top >= paintRect.bottom() + 1 || top + line.height() <= paintRect.top()))
         return true;
-    // Where the base control drew this block's layout.
-    const QPointF origin = QPointF(FOrigin.x(), BlockTop(ref)) + layout->position();
-    const qreal x0 = origin.x() + line.cursorToX(offset);
-    const qreal x1 = origin.x() + line.cursorToX(end);
+    // Where the base control draws this block's layout.
+    out.Origin = QPointF(FOrigin.x(), BlockTop(ref)) + layout->position();
+    const qreal x0 = out.Origin.x() + CharX(ref.Block, line, offset);
+    const qreal x1 = out.Origin.x() + CharX(ref.Block, line, end);
     // Only the pixels wholly inside the characters' cells: a pixel shared
     // with a neighbour keeps the neighbour's antialiased edge.
     const int left = qCeil(std::min(x0, x1));
     const int right = qFloor(std::max(x0, x1));
-    painter.fillRect(QRectF(left, top, right - left, line.height()), brush);
-    painter.setPen(pen);
-    for (QGlyphRun run : layout->glyphRuns(offset, end - offset)) {
-        run.setUnderline(underline);
-        painter.drawGlyphRun(origin, run);
-    }
+    out.Cells = QRectF(left, top, std::max(0, right - left), line.height());
+    out.Runs = layout->glyphRuns(offset, end - offset);
     return true;
+}
+
+qreal TMemoAdapter::CharX(const QTextBlock&, const QTextLine& line, int pos)
+{
+    return line.cursorToX(pos);
+}
+
+void TMemoAdapter::LayOutVisible(std::vector<int>* longBlocks)
+{
+    QAbstractTextDocumentLayout* layout = FMemo.document()->documentLayout();
+    QTextBlock block = FMemo.firstVisibleBlock();
+    if (!block.isValid())
+        return;
+    const qreal bottom = FMemo.viewport()->height();
+    qreal top = FMemo.blockBoundingGeometry(block).translated(FMemo.contentOffset()).top();
+    while (block.isValid() && top <= bottom) {
+        top += layout->blockBoundingRect(block).height();
+        if (longBlocks && block.length() > kLongBlock)
+            longBlocks->push_back(block.blockNumber());
+        block = block.next();
+    }
 }

@@ -28,8 +28,15 @@ public:
     // positions may be asked; their blocks are laid out now, before anyone
     // counts lines.
     void Begin(int linesAbove = 0);
-    // The painter that ShowCaret draws the caret with; none outside painting.
-    void SetPainter(QPainter* painter) { FPainter = painter; }
+    // Lays out the blocks the base control's next paint will draw, as that
+    // paint would: the redraw then measures what the paint draws. Collects
+    // the numbers of the long ones among them.
+    void LayOutVisible(std::vector<int>* longBlocks = nullptr);
+    // Blocks longer than this keep their layout between paints while they
+    // are visible (see TColorMemo::KeepLongLayouts).
+    static constexpr int kLongBlock = 4096;
+    // The canvas that ShowCaret draws the caret on; none outside painting.
+    void SetCanvas(TCanvas* canvas) { FCanvas = canvas; }
     // The part of the viewport being painted: lines outside it have no
     // visible columns. Null: the whole viewport.
     void SetPaintRect(const QRect& rect)
@@ -70,8 +77,7 @@ public:
     void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to) override;
 
     // --- TGlyphSource: the glyphs the base control laid out ---
-    bool DrawLaidOut(QPainter& painter, std::int32_t index, std::int32_t length, const QColor& pen,
-                     const QColor& brush, bool underline, const QRect& paintRect) override;
+    bool LaidOut(std::int32_t index, std::int32_t length, const QRect& paintRect, TLaidOutText& out) override;
 
 private:
     // A block and what the redraw asks of it again and again. Neighbours are
@@ -98,6 +104,9 @@ private:
     bool FindMeasured(std::int32_t index, int line);
     void StartGeometry();
     static int LineInBlock(const QTextBlock& block, int posInBlock);
+    // x of a position in a line, in the layout's coordinates, as the base
+    // control placed it.
+    static qreal CharX(const QTextBlock& block, const QTextLine& line, int pos);
     // Viewport y of a block's top. Exact from the first visible block down
     // to just past the bottom and up through the blocks laid out by Begin;
     // beyond, an estimate of one line per block, which keeps the order.
@@ -105,7 +114,7 @@ private:
     qreal LineTop(const TBlockRef& ref, int lineInBlock);
 
     TColorMemo& FMemo;
-    QPainter* FPainter = nullptr;
+    TCanvas* FCanvas = nullptr;
     QRect FPaintRect;
     TBlockRef FCurrent;        // the block of the last question
     QPointF FOrigin;           // the base control's content offset
