@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Cursors.h"
 #include "Menus.h"
 #include "Ui.h"
 #include "Unit1.h"
@@ -55,6 +56,7 @@ void TApplication::Initialize()
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentaril.png")));
+    RegisterHotSpotCursor();
     // Quitting is the frame's decision (its close runs the save questions);
     // a closing tool window must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
