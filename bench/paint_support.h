@@ -2,6 +2,7 @@
 // Shared by the painting benchmarks: generated HTML documents and a colour
 // memo (or a plain QPlainTextEdit) in a window, offscreen.
 #include "ColMemo.h"
+#include "Unit2.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -73,16 +74,9 @@ struct TMemoWindow {
         Memo->setFont(QFont("Courier New", 10));
         if (!rules)
             return;
-        TColorRule* tags = Memo->ColorRules()->Add();
-        tags->KeyBegEndLst = {"<;>"};
-        tags->DefKeyColor = clBlue;
-        TColorRule* values = Memo->ColorRules()->Add();
-        values->KeyBegEndLst = {"\";\""};
-        values->ZOrder = 2;
-        TColorRule* comments = Memo->ColorRules()->Add();
-        comments->KeyBegEndLst = {"<!--;-->"};
-        comments->ZOrder = 1;
-        comments->DefKeyColor = clBlack;
+        HtmlRegelnAnlegen(Memo);
+        for (int i = 0; i < 3; ++i)
+            Memo->ColorRules()->Items(i)->Enabled = true;
     }
 };
 

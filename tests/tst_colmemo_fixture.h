@@ -1,6 +1,7 @@
 #pragma once
 // A colour memo in a window, offscreen, and what the screen shows of it.
 #include "ColMemo.h"
+#include "Unit2.h"
 
 #include <QtTest>
 
@@ -53,20 +54,10 @@ public:
         Memo->setFont(QFont("Courier New", 10));
     }
 
-    // The document window's rules: tags clBlue (ZOrder 0), quoted values
-    // clRed (ZOrder 2, the rule default colour), comments clBlack (ZOrder 1).
+    // The document window's rules.
     void HtmlRules(bool enabled = true)
     {
-        TColorRule* tags = Memo->ColorRules()->Add();
-        tags->KeyBegEndLst = {"<;>"};
-        tags->DefKeyColor = clBlue;
-        TColorRule* values = Memo->ColorRules()->Add();
-        values->KeyBegEndLst = {"\";\""};
-        values->ZOrder = 2;
-        TColorRule* comments = Memo->ColorRules()->Add();
-        comments->KeyBegEndLst = {"<!--;-->"};
-        comments->ZOrder = 1;
-        comments->DefKeyColor = clBlack;
+        HtmlRegelnAnlegen(Memo);
         for (int i = 0; i < 3; ++i)
             Memo->ColorRules()->Items(i)->Enabled = enabled;
     }

@@ -55,7 +55,7 @@ TForm2::TForm2(QObject*) : QWidget(nullptr)
     PageControl1->setCurrentIndex(0);
     FillTab(this, PageControl1);
 
-    CreateRules();
+    HtmlRegelnAnlegen(Quelltext);
 
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->DefaultExt = QStringLiteral("htm");
@@ -84,7 +84,7 @@ TForm2::TForm2(QObject*) : QWidget(nullptr)
 
 TForm2::~TForm2() = default;
 
-void TForm2::CreateRules()
+void HtmlRegelnAnlegen(TColorMemo* memo)
 {
     struct TRuleRow {
         const char* Pair;
@@ -99,7 +99,7 @@ void TForm2::CreateRules()
         {"<!--;-->", 1, true, clBlack},
     };
     for (const TRuleRow& row : rows) {
-        TColorRule* rule = Quelltext->ColorRules()->Add();
+        TColorRule* rule = memo->ColorRules()->Add();
         // Like a form loader: settings first, the list filled directly; the
         // first preparation pass parses it with the rule's own colour.
         rule->ZOrder = row.ZOrder;

@@ -19,6 +19,11 @@ class TSaveDialog;
 
 extern const QString kUnbenannt;
 
+// Adds the document window's three HTML rules to a memo, all switched off:
+// tags clBlue, quoted values in the rule colour clRed over tags, comments
+// clBlack over tags.
+void HtmlRegelnAnlegen(TColorMemo* memo);
+
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
@@ -143,7 +148,6 @@ protected:
 
 private:
     void CreateMenu();
-    void CreateRules();
 
     QString FCaption;
     QWebEngineView* FBrowser = nullptr;
