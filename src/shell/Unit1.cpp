@@ -60,7 +60,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     menuBar()->setNativeMenuBar(false);
     UpdateMenuBar();
 
-    // Outer size 800 x 600, centred on the desktop.
+    // 800 x 600, centred on the desktop. Qt sizes the window without the
+    // frame the window manager adds, which is not known before it is shown.
     resize(800, 600);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(400, 300));
