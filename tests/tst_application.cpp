@@ -34,6 +34,7 @@ private slots:
     void shortCutCodes_data();
     void shortCutCodes();
     void germanMessageBox();
+    void yesNoHasNoEscape();
     void nameFilters();
     void saveDialogFollowsType();
 };
@@ -156,6 +157,25 @@ void tst_Application::germanMessageBox()
     QCOMPARE(icon, QMessageBox::Warning);
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"&Ja", "&Nein"}));
+}
+
+// Escape and the close button leave a Yes/No question open; only the
+// buttons answer it.
+void tst_Application::yesNoHasNoEscape()
+{
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Escape);
+        box->close();
+        QTest::qWait(50);
+        stillOpen = box->isVisible() && QApplication::activeModalWidget() == box;
+        box->button(QMessageBox::Yes)->click();
+    });
+    TQtUi ui;
+    QCOMPARE(ui.MessageBox("Unbenannt speichern?", "Zentaril", MB_YESNO + MB_ICONWARNING), int(IDYES));
+    QVERIFY(stillOpen);
 }
 
 void tst_Application::nameFilters()

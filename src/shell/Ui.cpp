@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
@@ -34,6 +36,23 @@ int ChosenType(const QFileDialog& fileDialog, const TOpenDialog& dialog)
     return 0;
 }
 
+// A question with Yes and No has no way out but its two buttons: Qt would
+// take Escape or the window's close button as No, and the save question's
+// No throws the text away.
+class TAnswerBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 } // namespace
 
 TUi::~TUi() = default;
@@ -59,13 +78,15 @@ int TQtUi::MessageBox(const QString& text, const QString& caption, int flags)
     case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
     default: break;
     }
-    const bool yesNo = (flags & 0x0F) == MB_YESNO;
-    QMessageBox box(icon, caption, text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, DialogParent());
-    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
-    const int answer = box.exec();
-    if (yesNo)
-        return answer == QMessageBox::Yes ? IDYES : IDNO;
+    if ((flags & 0x0F) == MB_YESNO) {
+        TAnswerBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, DialogParent());
+        box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, DialogParent());
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
     return IDOK;
 }
 
