@@ -70,6 +70,7 @@ private slots:
     void enablingRuleBeforeShortcut();
     void menuCommands_data();
     void menuCommands();
+    void clipboardKeepsEveryByte();
 
 private:
     std::unique_ptr<TProgramFixture> P;
@@ -467,6 +468,24 @@ void tst_Edit::menuCommands()
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     QCOMPARE(Doc->Quelltext->SelLength(), selLength);
     QCOMPARE(Doc->Quelltext->Modified(), text != QLatin1String("Hallo Welt"));
+}
+
+// Cut and paste back through the clipboard leave the text byte for byte as
+// it was, the no-break space (0xA0) and line breaks included.
+void tst_Edit::clipboardKeepsEveryByte()
+{
+    QByteArray bytes;
+    for (int b = 1; b < 256; ++b)
+        bytes.append(char(b));
+    bytes.append("\r\nZeile\xa0zwei");
+    Doc->Quelltext->SetText(bytes);
+    const QByteArray before = Doc->Quelltext->Text();
+    Press(Qt::Key_A);
+    Press(Qt::Key_X);
+    QCOMPARE(Doc->Quelltext->Text(), QByteArray());
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QChar(0xA0)));
+    Press(Qt::Key_V);
+    QCOMPARE(Doc->Quelltext->Text(), before);
 }
 
 QTEST_MAIN(tst_Edit)

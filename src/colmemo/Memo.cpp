@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -286,6 +287,17 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+// Cut, copy and dragging the selection: Qt's own copy of the selection turns
+// the no-break space into a blank.
+QMimeData* TMemo::createMimeDataFromSelection() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 void TMemo::CutToClipboard() { cut(); }

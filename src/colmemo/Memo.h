@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QMimeData;
 class QObject;
 
 // Runs for a character typed into the memo before the memo inserts it; set
@@ -89,6 +90,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     // Runs OnKeyPress for `key`; returns the character to insert (null: none).
