@@ -407,26 +407,24 @@ void tst_EditWindow::tileAndCascade()
 
 // Each item does what the frame's operation does from the same window; the
 // two go different ways among three windows.
+// "Nächstes" brings the window behind the active one to the front and sends
+// the active one to the back; "Vorheriges" brings the back-most to the front.
+// So from the newest of three, Nächstes visits them newest to oldest and
+// Vorheriges oldest to newest, each coming back round.
 void tst_EditWindow::nextAndPrevious()
 {
-    NewDocument();
-    NewDocument();
-    const auto activate = [](TForm2* doc) { Form1->ClientArea->setActiveSubWindow(doc->SubWindow()); };
-    for (TForm2* from : Form1->MDIChildren()) {
-        activate(from);
-        Form1->Next();
-        TForm2* next = Form1->ActiveMDIChild();
-        activate(from);
-        Form1->Previous();
-        TForm2* previous = Form1->ActiveMDIChild();
-        QVERIFY(next != from && previous != from && next != previous);
-
-        activate(from);
-        Choose(from->Nchstes1);
-        QCOMPARE(Form1->ActiveMDIChild(), next);
-        activate(from);
-        Choose(from->Vorheriges1);
-        QCOMPARE(Form1->ActiveMDIChild(), previous);
+    TForm2* a = Doc;
+    TForm2* b = NewDocument();
+    TForm2* c = NewDocument();
+    QCOMPARE(Form1->ActiveMDIChild(), c);
+    for (TForm2* expected : {b, a, c, b}) {
+        Choose(Form1->ActiveMDIChild()->Nchstes1);
+        QCOMPARE(Form1->ActiveMDIChild(), expected);
+    }
+    // The stack is now b, a, c from the front.
+    for (TForm2* expected : {c, a, b, c}) {
+        Choose(Form1->ActiveMDIChild()->Vorheriges1);
+        QCOMPARE(Form1->ActiveMDIChild(), expected);
     }
 }
 

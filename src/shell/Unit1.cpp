@@ -266,14 +266,36 @@ void TForm1::Cascade()
     ClientArea->cascadeSubWindows();
 }
 
+// Next and Previous walk the stacking order, as the window system does: Next
+// brings the window right behind the active one to the front and sends the
+// active one to the back; Previous brings the back-most window to the front.
+// Repeated, each visits every window in turn, Next in the opposite direction.
+QList<QMdiSubWindow*> TForm1::StackedWindows() const
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sw : ClientArea->subWindowList(QMdiArea::StackingOrder))
+        if (!sw->isHidden())
+            windows.append(sw);
+    return windows; // the back-most first
+}
+
 void TForm1::Next()
 {
-    ClientArea->activateNextSubWindow();
+    const QList<QMdiSubWindow*> windows = StackedWindows();
+    QMdiSubWindow* active = ClientArea->activeSubWindow();
+    if (windows.size() < 2 || !active)
+        return;
+    const qsizetype at = windows.indexOf(active);
+    ClientArea->setActiveSubWindow(windows.at(at > 0 ? at - 1 : windows.size() - 1));
+    active->lower();
 }
 
 void TForm1::Previous()
 {
-    ClientArea->activatePreviousSubWindow();
+    const QList<QMdiSubWindow*> windows = StackedWindows();
+    if (windows.size() < 2 || windows.first() == ClientArea->activeSubWindow())
+        return;
+    ClientArea->setActiveSubWindow(windows.first());
 }
 
 TMainMenu* TForm1::MergedMenu() const

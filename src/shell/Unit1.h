@@ -84,6 +84,7 @@ protected:
 private:
     void CreateMenu();
     void UpdateMenuBar();
+    QList<QMdiSubWindow*> StackedWindows() const;
 
     bool FShown = false;
 };
