@@ -1,15 +1,23 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QStringList>
 
 int main(int argc, char** argv)
 {
     // The web engine of the preview tabs shares OpenGL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    // The arguments name a file and nothing else: Qt would take its own
+    // options (-style, -reverse, ...) out of them and act on them.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     Q_INIT_RESOURCE(resources);
 
     TApplication application;
+    application.Args = arguments;
     application.Initialize();
     application.CreateForms();
     const int result = application.Run();

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Smoke test of the real executable: started under its own X server with a
-# file on the command line (a path with a blank, passed unquoted as two
-# arguments), its window found, then ended through its own Ctrl+Q twice: the
+# file on the command line (a path with blanks, passed unquoted as three
+# arguments, one of them looking like an option of Qt's), its window found, then ended through its own Ctrl+Q twice: the
 # first closes the document, the second quits.
 # Usage: test_smoke.sh PATH-TO-ZENTARIL
 set -u
@@ -36,9 +36,9 @@ done
 [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=:$(head -n1 "$WORK/display")
 
-printf '<html><body>Hallo</body></html>' >"$WORK/mein test.htm"
+printf '<html><body>Hallo</body></html>' >"$WORK/mein -reverse test.htm"
 cd "$WORK" || fail "no work directory"
-QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$EXE" "$WORK/mein" test.htm >"$WORK/app.log" 2>&1 &
+QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$EXE" "$WORK/mein" -reverse test.htm >"$WORK/app.log" 2>&1 &
 APP=$!
 
 WIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zentaril$' 2>/dev/null | head -n1)
