@@ -14,7 +14,9 @@
 #include "Unit4.h"
 #include "tst_edit_driver.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QKeySequence>
@@ -314,6 +316,10 @@ void tst_EditWindow::fontDialogOffersEightToTwenty()
         QCOMPARE(Current(form.FamilyList).toLower(), QFontInfo(setup->Font).family().toLower());
         QCOMPARE(form.SelectedFont(), setup->Font);
         QCOMPARE(form.Preview->font().pointSize(), 10);
+        QVERIFY(form.StrikeOutBox && !form.StrikeOutBox->isChecked());
+        QVERIFY(form.UnderlineBox && !form.UnderlineBox->isChecked());
+        QCOMPARE(form.ColorBox->count(), 16);
+        QCOMPARE(form.ColorBox->currentText(), QStringLiteral("Schwarz"));
     }
     setup->Font.setPointSize(30);
     {
@@ -353,23 +359,39 @@ void tst_EditWindow::fontDialogThroughTheMenu()
         SelectText(form->FamilyList, family);
         SelectText(form->StyleList, "Fett Kursiv");
         SelectText(form->SizeList, accept ? "16" : "8");
+        seen.last() += QStringLiteral("/%1/%2").arg(form->UnderlineBox->isChecked()).arg(form->ColorBox->currentText());
+        form->UnderlineBox->setChecked(accept);
+        form->ColorBox->setCurrentIndex(form->ColorBox->findText(accept ? "Rot" : "Blau"));
         form->Buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
     };
 
+    Doc->Quelltext->SetText("Hallo Welt");
     QTimer::singleShot(0, this, user);
     Choose(Doc->Schriftart1);
     QCOMPARE(Doc->Quelltext->font().family(), family);
     QCOMPARE(Doc->Quelltext->font().pointSize(), 16);
     QCOMPARE(Doc->Quelltext->font().bold(), true);
     QCOMPARE(Doc->Quelltext->font().italic(), true);
+    QCOMPARE(Doc->Quelltext->font().underline(), true);
+    QCOMPARE(Doc->Quelltext->FontColor(), QColor(Qt::red));
+    // The plain text shows in the chosen colour.
+    const QImage shot = Doc->Quelltext->viewport()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            red += shot.pixelColor(x, y) == QColor(Qt::red);
+    QVERIFY(red > 20);
 
     accept = false;
     QTimer::singleShot(0, this, user);
     Choose(Doc->Schriftart1);
     QCOMPARE(seen.size(), 2);
-    QCOMPARE(seen[1], family + "/Fett Kursiv/16");
+    QVERIFY2(seen[0].endsWith("/Standard/10/0/Schwarz"), qPrintable(seen[0]));
+    QCOMPARE(seen[1], family + "/Fett Kursiv/16/1/Rot");
     QCOMPARE(Doc->Quelltext->font().pointSize(), 16);
+    QCOMPARE(Doc->Quelltext->FontColor(), QColor(Qt::red));
     QCOMPARE(Doc->FontDialog1->Font.pointSize(), 16);
+    QCOMPARE(Doc->FontDialog1->FontColor, QColor(Qt::red));
 }
 
 // --- Fenster ---

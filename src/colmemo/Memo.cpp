@@ -306,6 +306,18 @@ void TMemo::PasteFromClipboard() { paste(); }
 void TMemo::ClearSelection() { textCursor().removeSelectedText(); }
 void TMemo::SelectAll() { selectAll(); }
 
+QColor TMemo::FontColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+void TMemo::SetFontColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+}
+
 bool TMemo::WordWrap() const
 {
     return lineWrapMode() != QPlainTextEdit::NoWrap;

@@ -4,6 +4,7 @@
 // CR LF line breaks, positions that count every line break as two characters,
 // one undo step, a modified flag.
 #include <QByteArray>
+#include <QColor>
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -64,6 +65,9 @@ public:
     void SelectAll();
 
     // --- display ---
+    // The colour of the plain text.
+    QColor FontColor() const;
+    void SetFontColor(const QColor& color);
     bool WordWrap() const;
     void SetWordWrap(bool on);
     TScrollStyle ScrollBars() const { return FScrollBars; }

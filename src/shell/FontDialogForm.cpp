@@ -2,13 +2,19 @@
 
 #include "StdDialogs.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,6 +33,18 @@ const TStyle kStyles[] = {
     {"Kursiv", false, true},
     {"Fett", true, false},
     {"Fett Kursiv", true, true},
+};
+
+// The sixteen colours a font can take in the dialog.
+struct TNamedColor {
+    const char* Name;
+    QRgb Rgb;
+};
+const TNamedColor kColors[] = {
+    {"Schwarz", 0x000000}, {"Dunkelrot", 0x800000}, {"Grün", 0x008000},   {"Oliv", 0x808000},
+    {"Marineblau", 0x000080}, {"Violett", 0x800080}, {"Blaugrün", 0x008080}, {"Grau", 0x808080},
+    {"Silber", 0xC0C0C0},  {"Rot", 0xFF0000},       {"Hellgrün", 0x00FF00}, {"Gelb", 0xFFFF00},
+    {"Blau", 0x0000FF},    {"Magenta", 0xFF00FF},   {"Cyan", 0x00FFFF},     {"Weiß", 0xFFFFFF},
 };
 
 void SelectRow(QListWidget* list, int row)
@@ -60,7 +78,7 @@ QList<int> TFontDialogForm::Sizes(const TFontDialog& dialog)
 }
 
 TFontDialogForm::TFontDialogForm(const TFontDialog& dialog, QWidget* parent)
-    : QDialog(parent), FFont(dialog.Font), FSizes(Sizes(dialog))
+    : QDialog(parent), FFont(dialog.Font), FColor(dialog.FontColor), FSizes(Sizes(dialog))
 {
     setWindowTitle(QStringLiteral("Schriftart"));
 
@@ -80,6 +98,26 @@ TFontDialogForm::TFontDialogForm(const TFontDialog& dialog, QWidget* parent)
     for (int size : FSizes)
         SizeList->addItem(QString::number(size));
 
+    QGroupBox* effects = nullptr;
+    if (dialog.Options & fdEffects) {
+        effects = new QGroupBox(QStringLiteral("Effekte"));
+        auto* effectsLayout = new QGridLayout(effects);
+        StrikeOutBox = new QCheckBox(QStringLiteral("&Durchgestrichen"));
+        UnderlineBox = new QCheckBox(QStringLiteral("&Unterstrichen"));
+        ColorBox = new QComboBox;
+        for (const TNamedColor& color : kColors) {
+            QPixmap swatch(16, 12);
+            swatch.fill(QColor(color.Rgb));
+            ColorBox->addItem(QIcon(swatch), QString::fromUtf8(color.Name), QColor(color.Rgb));
+        }
+        auto* colorLabel = new QLabel(QStringLiteral("&Farbe:"));
+        colorLabel->setBuddy(ColorBox);
+        effectsLayout->addWidget(StrikeOutBox, 0, 0, 1, 2);
+        effectsLayout->addWidget(UnderlineBox, 1, 0, 1, 2);
+        effectsLayout->addWidget(colorLabel, 2, 0);
+        effectsLayout->addWidget(ColorBox, 2, 1);
+    }
+
     auto* sample = new QGroupBox(QStringLiteral("Beispiel"));
     auto* sampleLayout = new QVBoxLayout(sample);
     Preview = new QLabel(QStringLiteral("AaBbYyZz"));
@@ -93,9 +131,14 @@ TFontDialogForm::TFontDialogForm(const TFontDialog& dialog, QWidget* parent)
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    auto* bottom = new QHBoxLayout;
+    if (effects)
+        bottom->addWidget(effects);
+    bottom->addWidget(sample, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
-    layout->addWidget(sample);
+    layout->addLayout(bottom);
     layout->addWidget(Buttons);
     resize(460, 360);
 
@@ -103,6 +146,11 @@ TFontDialogForm::TFontDialogForm(const TFontDialog& dialog, QWidget* parent)
     connect(FamilyList, &QListWidget::currentRowChanged, this, [this] { FamilyChanged(); });
     connect(StyleList, &QListWidget::currentRowChanged, this, [this] { StyleChanged(); });
     connect(SizeList, &QListWidget::currentRowChanged, this, [this] { SizeChanged(); });
+    if (effects) {
+        connect(StrikeOutBox, &QCheckBox::toggled, this, [this] { EffectsChanged(); });
+        connect(UnderlineBox, &QCheckBox::toggled, this, [this] { EffectsChanged(); });
+        connect(ColorBox, &QComboBox::currentIndexChanged, this, [this] { EffectsChanged(); });
+    }
 }
 
 // Selects the starting font's family, style and size where the lists have
@@ -123,14 +171,38 @@ void TFontDialogForm::SelectStart()
     SelectRow(SizeList, int(FSizes.indexOf(points)));
     if (SizeList->currentRow() < 0 && !FSizes.isEmpty())
         FFont.setPointSize(qBound(FSizes.first(), points, FSizes.last()));
+
+    if (ColorBox) {
+        StrikeOutBox->setChecked(FFont.strikeOut());
+        UnderlineBox->setChecked(FFont.underline());
+        // A colour that is not offered stays until the user picks one.
+        ColorBox->setCurrentIndex(ColorBox->findData(FColor));
+    }
+    ShowPreview();
+}
+
+void TFontDialogForm::ShowPreview()
+{
     Preview->setFont(FFont);
+    QPalette palette = Preview->palette();
+    palette.setColor(QPalette::WindowText, FColor);
+    Preview->setPalette(palette);
+}
+
+void TFontDialogForm::EffectsChanged()
+{
+    FFont.setStrikeOut(StrikeOutBox->isChecked());
+    FFont.setUnderline(UnderlineBox->isChecked());
+    if (ColorBox->currentIndex() >= 0)
+        FColor = ColorBox->currentData().value<QColor>();
+    ShowPreview();
 }
 
 void TFontDialogForm::FamilyChanged()
 {
     if (QListWidgetItem* item = FamilyList->currentItem())
         FFont.setFamilies({item->text()});
-    Preview->setFont(FFont);
+    ShowPreview();
 }
 
 void TFontDialogForm::StyleChanged()
@@ -140,7 +212,7 @@ void TFontDialogForm::StyleChanged()
         FFont.setBold(kStyles[row].Bold);
         FFont.setItalic(kStyles[row].Italic);
     }
-    Preview->setFont(FFont);
+    ShowPreview();
 }
 
 void TFontDialogForm::SizeChanged()
@@ -148,5 +220,5 @@ void TFontDialogForm::SizeChanged()
     const int row = SizeList->currentRow();
     if (row >= 0)
         FFont.setPointSize(FSizes.at(row));
-    Preview->setFont(FFont);
+    ShowPreview();
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The font dialog the program shows for a TFontDialog: family, style and
-// size lists, a preview, "OK" and "Abbrechen". Qt's own font dialog cannot
+// size lists, with fdEffects strike-out, underline and a colour, a preview,
+// "OK" and "Abbrechen". Qt's own font dialog cannot
 // limit the sizes it offers; this one lists exactly the sizes the TFontDialog
 // allows.
+#include <QColor>
 #include <QDialog>
 #include <QFont>
 #include <QList>
 
+class QCheckBox;
+class QComboBox;
 class QDialogButtonBox;
 class QLabel;
 class QListWidget;
@@ -21,6 +25,7 @@ public:
     // The font as chosen so far. A family that is not installed stays as it
     // was given until the user picks another.
     QFont SelectedFont() const { return FFont; }
+    QColor SelectedColor() const { return FColor; }
 
     // The point sizes offered: MinFontSize to MaxFontSize, every one, with
     // fdLimitSize; Qt's standard sizes otherwise.
@@ -29,6 +34,10 @@ public:
     QListWidget* FamilyList = nullptr;
     QListWidget* StyleList = nullptr;
     QListWidget* SizeList = nullptr;
+    // Only with fdEffects; null otherwise.
+    QCheckBox* StrikeOutBox = nullptr;
+    QCheckBox* UnderlineBox = nullptr;
+    QComboBox* ColorBox = nullptr;
     QLabel* Preview = nullptr;
     QDialogButtonBox* Buttons = nullptr;
 
@@ -37,7 +46,10 @@ private:
     void FamilyChanged();
     void StyleChanged();
     void SizeChanged();
+    void EffectsChanged();
+    void ShowPreview();
 
     QFont FFont;
+    QColor FColor;
     QList<int> FSizes;
 };

@@ -50,8 +50,11 @@ TFontDialog::TFontDialog(QObject* owner) : QObject(owner) {}
 bool TFontDialog::Execute()
 {
     const QFont font = Font;
+    const QColor color = FontColor;
     const bool ok = Ui().ExecuteFontDialog(*this);
-    if (!ok)
+    if (!ok) {
         Font = font;
+        FontColor = color;
+    }
     return ok;
 }

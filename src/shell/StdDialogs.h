@@ -3,6 +3,7 @@
 // (filter, type, name, default extension, options) and what the user chose.
 // Execute hands the object to the modal UI (Ui.h), which shows a real dialog
 // or, in tests, a fake.
+#include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -61,6 +62,7 @@ public:
 };
 
 enum TFontDialogOption : unsigned {
+    fdEffects = 1u << 0, // strike-out, underline and colour offered
     fdScreenFonts = 1u << 1,
     fdPrinterFonts = 1u << 2,
     fdBoth = fdScreenFonts | fdPrinterFonts,
@@ -72,11 +74,14 @@ public:
     explicit TFontDialog(QObject* owner = nullptr);
 
     QFont Font;
+    // The font's colour, which QFont does not hold.
+    QColor FontColor = Qt::black;
     int MinFontSize = 0;
     int MaxFontSize = 0;
-    unsigned Options = fdScreenFonts;
+    unsigned Options = fdEffects | fdScreenFonts;
 
-    // Shows the dialog, starting from Font; true when the user confirmed, and
-    // Font is then the chosen font. A cancelled dialog leaves Font as it was.
+    // Shows the dialog, starting from Font and FontColor; true when the user
+    // confirmed, and they are then the chosen ones. A cancelled dialog leaves
+    // them as they were.
     bool Execute();
 };

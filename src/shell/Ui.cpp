@@ -175,5 +175,6 @@ bool TQtUi::ExecuteFontDialog(TFontDialog& dialog)
     if (form.exec() != QDialog::Accepted)
         return false;
     dialog.Font = form.SelectedFont();
+    dialog.FontColor = form.SelectedColor();
     return true;
 }

@@ -67,7 +67,7 @@ TForm2::TForm2(QObject*) : QWidget(nullptr)
 
     FontDialog1 = new TFontDialog(this);
     FontDialog1->Font = courier;
-    FontDialog1->Options = fdBoth | fdLimitSize;
+    FontDialog1->Options = fdEffects | fdBoth | fdLimitSize;
     FontDialog1->MinFontSize = 8;
     FontDialog1->MaxFontSize = 20;
 
@@ -309,8 +309,10 @@ void TForm2::Zeilenumbruch1Click(QObject*)
 // The dialog starts from the font last chosen in it, not from the memo's.
 void TForm2::Schriftart1Click(QObject*)
 {
-    if (FontDialog1->Execute())
+    if (FontDialog1->Execute()) {
         Quelltext->setFont(FontDialog1->Font);
+        Quelltext->SetFontColor(FontDialog1->FontColor);
+    }
 }
 
 // --- Fenster ---
