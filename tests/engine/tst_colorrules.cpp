@@ -64,6 +64,8 @@ QString SlotColors(const TColorRule& rule, int count)
 class TestColorRules : public QObject {
     Q_OBJECT
 private slots:
+    void defaults();
+    void setKeyPairCount();
     void parseKeyColor_data();
     void parseKeyColor();
 
@@ -89,6 +91,61 @@ private slots:
     void drawRulesAssign();
     void drawRulesAssignRefusesHotSpot();
 };
+
+// What a memo's new rule and its hot-spot settings hold before anyone sets
+// them: the document window relies on these for everything it leaves unset.
+void TestColorRules::defaults()
+{
+    TKeyOwner memo;
+    TDrawRules rules(&memo);
+    const TColorRule& rule = *rules.Add();
+    QCOMPARE(rule.OwnerMemo, &memo);
+    QCOMPARE(int(rule.ZOrder), 0);
+    QVERIFY(rule.IntChar.empty());
+    QVERIFY(rule.Keywords.empty() && rule.KeyBegEndLst.empty() && rule.KeyLineEndLst.empty());
+    QCOMPARE(rule.KeyMaxHeight, 1);
+    QCOMPARE(rule.KeyDrawingType, dtBeginEnd);
+    QCOMPARE(rule.KeyCase, false);
+    QCOMPARE(rule.Enabled, true);
+    QCOMPARE(rule.PartWord, false);
+    QCOMPARE(Hex(rule.DefKeyColor), Hex(255));
+    QCOMPARE(Hex(rule.KeySelColor), Hex(65535));
+    QCOMPARE(Hex(rule.KeyBrushColor), Hex(0x80000005));
+    QCOMPARE(rule.KeyPairCount, 0);
+    QVERIFY(!rule.KeyPairs);
+    QVERIFY(rule.KeywordLookup.empty());
+
+    const THotSpot hotSpot;
+    QCOMPARE(int(hotSpot.BeginChar), 30);
+    QCOMPARE(int(hotSpot.EndChar), 31);
+    QCOMPARE(Hex(hotSpot.Color), Hex(0xFF0000));
+    QCOMPARE(Hex(hotSpot.MarkerColor), Hex(0x80000005));
+    QCOMPARE(hotSpot.Active, false);
+    QCOMPARE(hotSpot.Underlined, true);
+}
+
+// The same size keeps the table and what it holds; zero or less frees it.
+void TestColorRules::setKeyPairCount()
+{
+    TKeyOwner memo;
+    TDrawRules rules(&memo);
+    TColorRule& rule = *rules.Add();
+    rule.SetKeyBegEndLst({"<;>"});
+    QCOMPARE(rule.KeyPairCount, 40);
+    const TKeyPair* table = rule.KeyPairs.get();
+    rule.SetKeyPairCount(40);
+    QCOMPARE(rule.KeyPairs.get(), table);
+    QCOMPARE(QByteArray(rule.KeyPairs[0].BeginKey), QByteArray("<"));
+    rule.SetKeyPairCount(0);
+    QCOMPARE(rule.KeyPairCount, 0);
+    QVERIFY(!rule.KeyPairs);
+    rule.SetKeyPairCount(3);
+    QCOMPARE(rule.KeyPairCount, 3);
+    QVERIFY(rule.KeyPairs);
+    rule.SetKeyPairCount(-1);
+    QCOMPARE(rule.KeyPairCount, 0);
+    QVERIFY(!rule.KeyPairs);
+}
 
 void TestColorRules::parseKeyColor_data()
 {

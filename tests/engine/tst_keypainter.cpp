@@ -463,22 +463,34 @@ void TestKeyPainter::hotSpots_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("underlined");
     QTest::addColumn<QStringList>("drawn");
+    QTest::addColumn<char>("begin");
+    QTest::addColumn<char>("end");
 
     const QString blue = Hex(0xFF0000);
     QTest::newRow("markers vanish, text underlined")
         << QByteArray("a\x1Ehi\x1F") << true
-        << QStringList{"10,0 \\x1E " + Hex(clWindow), "20,0 hi " + blue + " u", "40,0 \\x1F " + Hex(clWindow)};
+        << QStringList{"10,0 \\x1E " + Hex(clWindow), "20,0 hi " + blue + " u", "40,0 \\x1F " + Hex(clWindow)} << '\x1E' << '\x1F';
     QTest::newRow("not underlined") << QByteArray("\x1Ehi\x1F") << false
                                     << QStringList{"0,0 \\x1E " + Hex(clWindow), "10,0 hi " + blue,
-                                                   "30,0 \\x1F " + Hex(clWindow)};
+                                                   "30,0 \\x1F " + Hex(clWindow)} << '\x1E' << '\x1F';
     QTest::newRow("adjacent markers") << QByteArray("\x1E\x1F") << true
-                                      << QStringList{"0,0 \\x1E\\x1F " + Hex(clWindow)};
+                                      << QStringList{"0,0 \\x1E\\x1F " + Hex(clWindow)} << '\x1E' << '\x1F';
     QTest::newRow("begin marker without end keeps earlier hot spots")
         << QByteArray("\x1E" "a\x1F \x1E" "b") << true
-        << QStringList{"0,0 \\x1E " + Hex(clWindow), "10,0 a " + blue + " u", "20,0 \\x1F " + Hex(clWindow)};
+        << QStringList{"0,0 \\x1E " + Hex(clWindow), "10,0 a " + blue + " u", "20,0 \\x1F " + Hex(clWindow)} << '\x1E' << '\x1F';
     QTest::newRow("spanning lines") << QByteArray("\x1E" "a\r\nb\x1F") << true
                                     << QStringList{"0,0 \\x1E " + Hex(clWindow), "10,0 a " + blue,
-                                                   "0,20 b " + blue, "10,20 \\x1F " + Hex(clWindow)};
+                                                   "0,20 b " + blue, "10,20 \\x1F " + Hex(clWindow)}
+                                    << '\x1E' << '\x1F';
+    QTest::newRow("same marker both ends pairs off in order")
+        << QByteArray("|a|b|c|") << true
+        << QStringList{"0,0 | " + Hex(clWindow), "10,0 a " + blue + " u", "20,0 | " + Hex(clWindow),
+                       "40,0 | " + Hex(clWindow), "50,0 c " + blue + " u", "60,0 | " + Hex(clWindow)}
+        << '|' << '|';
+    QTest::newRow("end marker NUL completes nothing") << QByteArray("\x1E" "a\x1F") << true << QStringList{} << '\x1E'
+                                                      << '\0';
+    QTest::newRow("begin marker NUL collects nothing") << QByteArray("\x1E" "a\x1F") << true << QStringList{} << '\0'
+                                                       << '\x1F';
 }
 
 void TestKeyPainter::hotSpots()
@@ -486,8 +498,12 @@ void TestKeyPainter::hotSpots()
     QFETCH(QByteArray, text);
     QFETCH(bool, underlined);
     QFETCH(QStringList, drawn);
+    QFETCH(char, begin);
+    QFETCH(char, end);
     TFixture f;
     f.HotSpot.Active = true;
+    f.HotSpot.BeginChar = begin;
+    f.HotSpot.EndChar = end;
     f.HotSpot.Underlined = underlined;
     f.Control.SetText(text);
     // Markers in the default MarkerColor, the window colour, are drawn on the
