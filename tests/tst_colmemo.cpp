@@ -1,5 +1,6 @@
 // What the colour memo shows: the real widget offscreen, the window grabbed
 // as painted, the ink of chosen characters checked.
+#include "Errors.h"
 #include "tst_colmemo_fixture.h"
 
 #include <QScrollBar>
@@ -39,6 +40,7 @@ class TestColMemo : public QObject {
 private slots:
     void initTestCase();
     void newMemo();
+    void propertiesCopyIntoOwnedObjects();
     void htmlColours_data();
     void htmlColours();
     void plainMemoShowsNoColour();
@@ -79,6 +81,56 @@ void TestColMemo::newMemo()
     QCOMPARE(memo.Painter().KeyList.Count(), 0);
     // Program start registered the hand as cursor number 1.
     QVERIFY(Screen::HasCursor(crHotSpot));
+}
+
+// Object properties copy into the objects the memo made and keeps; a value
+// of the wrong class is refused and changes nothing.
+void TestColMemo::propertiesCopyIntoOwnedObjects()
+{
+    TColorMemo memo;
+    THotSpot* owned = memo.HotSpot();
+    THotSpot given;
+    given.BeginChar = '[';
+    given.EndChar = ']';
+    given.Color = clRed;
+    given.MarkerColor = clBlack;
+    given.Active = true;
+    given.Underlined = false;
+    memo.SetHotSpot(given);
+    QCOMPARE(memo.HotSpot(), owned);
+    QCOMPARE(owned->BeginChar, '[');
+    QCOMPARE(owned->EndChar, ']');
+    QCOMPARE(owned->Color, clRed);
+    QCOMPARE(owned->MarkerColor, clBlack);
+    QCOMPARE(owned->Active, true);
+    QCOMPARE(owned->Underlined, false);
+
+    TDrawRules rules(nullptr);
+    rules.Add()->KeyBegEndLst = {"<;>"};
+    rules.Add()->ZOrder = 7;
+    TDrawRules* ownedRules = memo.ColorRules();
+    memo.SetColorRules(rules);
+    QCOMPARE(memo.ColorRules(), ownedRules);
+    QCOMPARE(ownedRules->Count(), 2);
+    QCOMPARE(ownedRules->Items(1)->ZOrder, 7);
+    QCOMPARE(ownedRules->Items(0)->OwnerMemo, static_cast<TKeyOwner*>(&memo));
+
+    try {
+        memo.SetHotSpot(rules);
+        QFAIL("no error raised");
+    } catch (const EConvertError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QString("TDrawRules kann nicht zu THotSpot zugewiesen werden"));
+    }
+    QCOMPARE(owned->BeginChar, '[');
+
+    // The OnDraw buffer follows ColorLimMax: kept for the same size, gone at 0.
+    memo.SetColorLimMax(8);
+    TKeyDescr* buffer = memo.DrawEventKeys();
+    QVERIFY(buffer);
+    memo.SetColorLimMax(8);
+    QCOMPARE(memo.DrawEventKeys(), buffer);
+    memo.SetColorLimMax(0);
+    QVERIFY(memo.DrawEventKeys() == nullptr);
 }
 
 void TestColMemo::htmlColours_data()
