@@ -1,9 +1,8 @@
 #pragma once
 // The font dialog the program shows for a TFontDialog: family, style and
 // size lists, with fdEffects strike-out, underline and a colour, a preview,
-// "OK" and "Abbrechen". Qt's own font dialog cannot
-// limit the sizes it offers; this one lists exactly the sizes the TFontDialog
-// allows.
+// "OK" and "Abbrechen". Qt's own font dialog cannot limit the sizes it
+// offers; this one lists exactly the sizes the TFontDialog allows.
 #include <QColor>
 #include <QDialog>
 #include <QFont>

@@ -4,10 +4,10 @@
 #include "StdDialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 
