@@ -1,13 +1,17 @@
 // Line-by-line text files with their input/output check, whole-file lists,
 // and the file-name helpers.
 #include "Errors.h"
+#include "FileNames.h"
 #include "ProgramFixture.h"
 #include "SysUtils.h"
 #include "TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class tst_TextFiles : public QObject {
     Q_OBJECT
@@ -26,6 +30,8 @@ private slots:
     void extractFileExt_data();
     void extractFileExt();
     void fileExists();
+    void fileNames_data();
+    void fileNames();
 
 private:
     QTemporaryDir Dir;
@@ -190,6 +196,41 @@ void tst_TextFiles::fileExists()
     QCOMPARE(FileExists(Dir.filePath("fehlt.txt")), false);
     QCOMPARE(FileExists(Dir.path()), false);
     QCOMPARE(FileExists(QString()), false);
+}
+
+void tst_TextFiles::fileNames_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ASCII") << QByteArray("seite.htm") << QStringLiteral("seite.htm");
+    QTest::newRow("UTF-8 umlaut") << QByteArray("Gr\xC3\xB6\xC3\x9F" "e.txt") << QStringLiteral("Größe.txt");
+    QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("Latin-1 byte") << QByteArray("Gr\xF6" "e") << QString::fromUtf16(u"Gr\xDCF6" "e");
+    QTest::newRow("lone continuation") << QByteArray("\x80") << QString::fromUtf16(u"\xDC80");
+    QTest::newRow("truncated sequence") << QByteArray("a\xC3") << QString::fromUtf16(u"a\xDCC3");
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QString::fromUtf16(u"\xDCC0\xDCAF");
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf16(u"\xDCED\xDCA0\xDC80");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QString::fromUtf16(u"\xDCF4\xDC90\xDC80\xDC80");
+}
+
+// Every byte string comes back from its name, and a file whose name holds
+// bytes that are no UTF-8 can be found, written and read by that name.
+void tst_TextFiles::fileNames()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QCOMPARE(DecodeFileName(bytes), name);
+    QCOMPARE(EncodeFileName(name), bytes);
+
+    const QString path = DecodeFileName(QFile::encodeName(Dir.path()) + '/' + bytes);
+    TTextFile f(path);
+    f.Rewrite();
+    f.WriteLn(QStringLiteral("x"));
+    f.Close();
+    QVERIFY(FileExists(path));
+    QCOMPARE(LoadStringsFromFile(path), QStringList{"x"});
+    // The file on disk has exactly the bytes of the name.
+    QCOMPARE(::unlink((QFile::encodeName(Dir.path()) + '/' + bytes).constData()), 0);
 }
 
 QTEST_MAIN(tst_TextFiles)

@@ -3,6 +3,7 @@
 #include "Ansi.h"
 #include "AnsiText.h"
 #include "Errors.h"
+#include "FileNames.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <QTextDocument>
 
 #include <climits>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,9 +88,13 @@ qint64 TMemo::TextLength() const
 
 void TMemo::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         throw EFOpenError(Utf8(fileName));
+    }
     // Line breaks only ever grow the text: a file beyond the position range
     // is refused before it is read.
     if (file.size() > INT_MAX)

@@ -1,6 +1,8 @@
 #include "SysUtils.h"
 
-#include <QFileInfo>
+#include "FileNames.h"
+
+#include <sys/stat.h>
 
 QString ExtractFileExt(const QString& fileName)
 {
@@ -18,6 +20,6 @@ bool FileExists(const QString& fileName)
 {
     if (fileName.isEmpty())
         return false;
-    const QFileInfo info(fileName);
-    return info.exists() && !info.isDir();
+    struct stat st;
+    return ::stat(EncodeFileName(fileName).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }

@@ -2,12 +2,13 @@
 
 #include "AnsiText.h"
 #include "Errors.h"
+#include "FileNames.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -18,8 +19,11 @@ int InOutCode(int errorNumber, const QString& fileName, bool creating)
     case ENOENT: {
         // A missing file is "not found"; a missing directory on the way to it
         // is an invalid path, as it is for a file being created.
-        const QFileInfo info(fileName);
-        if (creating || !QFileInfo(info.absolutePath()).isDir())
+        QByteArray parent = EncodeFileName(fileName);
+        const qsizetype slash = parent.lastIndexOf('/');
+        parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : parent.left(slash);
+        struct stat st;
+        if (creating || ::stat(parent.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return 3;
         return 2;
     }
@@ -65,7 +69,7 @@ void TTextFile::Fail(int errorNumber, bool creating) const
 void TTextFile::Reset()
 {
     Close();
-    const QByteArray path = QFile::encodeName(FName);
+    const QByteArray path = EncodeFileName(FName);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         Fail(errno, false);
@@ -96,7 +100,7 @@ void TTextFile::Reset()
 void TTextFile::Rewrite()
 {
     Close();
-    const QByteArray path = QFile::encodeName(FName);
+    const QByteArray path = EncodeFileName(FName);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         Fail(errno, true);
@@ -185,9 +189,13 @@ QStringList SplitTextLines(const QByteArray& bytes)
 
 QStringList LoadStringsFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         throw EFOpenError(fileName.toStdString());
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(fileName.toStdString());

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "FileNames.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -8,10 +9,11 @@ int main(int argc, char** argv)
     // The web engine of the preview tabs shares OpenGL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The arguments name a file and nothing else: Qt would take its own
-    // options (-style, -reverse, ...) out of them and act on them.
+    // options (-style, -reverse, ...) out of them and act on them. They are
+    // decoded as file names, so a name that is no valid UTF-8 still opens.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(DecodeFileName(QByteArray(argv[i])));
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     Q_INIT_RESOURCE(resources);
