@@ -1,13 +1,75 @@
 #include "ShellRequests.h"
 
+#include "FileNames.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 TShell* gInstalled = nullptr;
+
+// "http://...", "mailto:...": a scheme of at least two letters, so that a
+// drive letter ("C:") is not taken for one.
+bool IsUrl(const QString& file)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(file).hasMatch();
+}
+
+// The file's bytes as an absolute path, relative names taken from the
+// current directory (as the started program would see them).
+QByteArray AbsoluteName(const QString& file)
+{
+    QByteArray name = EncodeFileName(file);
+    if (name.startsWith('/'))
+        return name;
+    char buffer[4096];
+    if (!::getcwd(buffer, sizeof buffer))
+        return name;
+    QByteArray dir(buffer);
+    if (!dir.endsWith('/'))
+        dir.append('/');
+    return dir + name;
+}
+
+// A program file: a regular file we may execute that the system can start
+// (a binary or a script with "#!"). Files on disks that mark everything
+// executable are documents all the same.
+bool IsProgram(const QByteArray& path)
+{
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.constData(), X_OK) != 0)
+        return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char magic[4] = {};
+    const ssize_t n = ::read(fd, magic, sizeof magic);
+    ::close(fd);
+    return (n == 4 && magic[0] == '\x7f' && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F')
+           || (n >= 2 && magic[0] == '#' && magic[1] == '!');
+}
+
+// Hands a URL to the desktop's opener. On the free desktops that is
+// xdg-open, started with the URL as its one argument; the URL is fully
+// percent-encoded, so no byte of a file name can look like an option or
+// reach a shell.
+void OpenUrl(const QUrl& url)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded())});
+#else
+    QDesktopServices::openUrl(url);
+#endif
+}
 
 } // namespace
 
@@ -37,8 +99,28 @@ void ShellExecute(QWidget* owner, const QString& verb, const QString& file, cons
     Shell().Execute(request);
 }
 
+// The verb and the window state have no counterpart on the free desktops:
+// "open" and the default action are the same there, and the opener decides
+// how its window appears.
 void TDesktopShell::Execute(const TShellRequest& request)
 {
-    // Filled in with the preview and shell requests.
-    Q_UNUSED(request);
+    const QString& file = request.File;
+    if (file.isEmpty())
+        return;
+    const QByteArray path = AbsoluteName(file);
+    struct stat st;
+    const bool local = ::stat(path.constData(), &st) == 0;
+    if (!local && IsUrl(file)) {
+        OpenUrl(QUrl(file, QUrl::TolerantMode));
+        return;
+    }
+    if (local && IsProgram(path)) {
+        // The program inherits our working directory, which follows the
+        // file panel.
+        const QString program = DecodeFileName(path);
+        QProcess::startDetached(program, {}, QString());
+        return;
+    }
+    // A file URL built from the name's bytes, never by pasting text.
+    OpenUrl(QUrl::fromEncoded("file://" + path.toPercentEncoding("/")));
 }

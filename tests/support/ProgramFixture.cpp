@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QTest>
 
+#include "FileNames.h"
 #include "Unit1.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TProgramFixture::TProgramFixture(const QStringList& args, bool showFrame)
 {
@@ -33,17 +37,20 @@ void TProgramFixture::ProcessEvents()
     QCoreApplication::processEvents();
 }
 
+// By the name's bytes, so names that are no UTF-8 work as in the program.
 void WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+    QFile f;
+    const int fd = ::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) || f.write(bytes) != bytes.size())
         QTest::qFail(qPrintable(QStringLiteral("cannot write %1").arg(path)), __FILE__, __LINE__);
 }
 
 QByteArray ReadFileBytes(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return QByteArray("<unreadable>");
     return f.readAll();
 }
