@@ -16,7 +16,10 @@ void SetFixedClientSize(QWidget* dialog, int width, int height)
 void CenterOnDesktop(QWidget* dialog)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The whole window is centred, frame included, once the window
+        // system has told its size; before that the client area is.
+        const QSize size = dialog->frameGeometry().size();
         const QRect desktop = screen->geometry();
-        dialog->move(desktop.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+        dialog->move(desktop.center() - QPoint(size.width() / 2, size.height() / 2));
     }
 }
