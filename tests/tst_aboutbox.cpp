@@ -40,6 +40,9 @@ void tst_AboutBox::layout()
     QCOMPARE(box->size(), QSize(241, 133));
     QCOMPARE(box->minimumSize(), box->maximumSize());
     QVERIFY(!(box->windowFlags() & Qt::WindowStaysOnTopHint));
+    // A dialog border: a close box, nothing to minimise or maximise.
+    QVERIFY(box->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!box->isVisible());
     QCOMPARE(box->Panel1->geometry(), QRect(8, 8, 225, 81));
     QCOMPARE(box->Panel1->BevelOuter(), bvLowered);

@@ -117,6 +117,9 @@ void tst_Programmliste::layout()
     QCOMPARE(d->size(), QSize(420, 241));
     QCOMPARE(d->minimumSize(), d->maximumSize());
     QVERIFY(!(d->windowFlags() & Qt::WindowStaysOnTopHint));
+    // A dialog border: a close box, nothing to minimise or maximise.
+    QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!d->isVisible());
     QPushButton* starten[] = {d->Button1, d->Button2, d->Button3, d->Button4, d->Button5};
     QLineEdit* edits[] = {d->Edit1, d->Edit2, d->Edit3, d->Edit4, d->Edit5};

@@ -11,6 +11,13 @@ void SetFixedClientSize(QWidget* dialog, int width, int height)
     font.setPixelSize(11);
     dialog->setFont(font);
     dialog->setFixedSize(width, height);
+    // A dialog border: a title and a close box, nothing to minimise or
+    // maximise.
+    Qt::WindowFlags flags = dialog->windowFlags();
+    flags &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint);
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+             Qt::MSWindowsFixedSizeDialogHint;
+    dialog->setWindowFlags(flags);
 }
 
 void CenterOnDesktop(QWidget* dialog)
