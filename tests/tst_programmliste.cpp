@@ -1,8 +1,10 @@
 // The program list: its layout and keys, reading the list file whenever the
 // dialog becomes the active form, starting rows through the desktop shell,
 // picking paths, and saving with its failures.
+#include "Application.h"
 #include "DataDirectory.h"
 #include "FakeShell.h"
+#include "OrdinaryUser.h"
 #include "ProgramFixture.h"
 #include "StdDialogs.h"
 #include "Ui.h"
@@ -78,6 +80,7 @@ private slots:
     void readAndSave_data();
     void readAndSave();
     void missingFileKeepsFields();
+    void unreadableFileKeepsFields();
     void activationReadsAgain();
     void ownFileDialogKeepsFields();
     void starten_data();
@@ -232,6 +235,8 @@ void tst_Programmliste::readAndSave_data()
                                      << QByteArray("a\r\nb\r\nc\r\n\r\n\r\n");
     QTest::newRow("byte 26 ends the file") << QByteArray("a\r\nb\x1A\r\nc\r\n") << QStringList{"a", "b", "", "", ""}
                                            << QByteArray("a\r\nb\r\n\r\n\r\n\r\n");
+    QTest::newRow("long path kept whole") << QByteArray(40000, 'a') << QStringList{QString(40000, 'a'), "", "", "", ""}
+                                          << QByteArray(40000, 'a') + "\r\n\r\n\r\n\r\n\r\n";
     QTest::newRow("Windows-1252, blanks kept")
         << QByteArray(" C:\\Gr\xF6\xDF" "e \x80\r\n") << QStringList{" C:\\Größe €", "", "", "", ""}
         << QByteArray(" C:\\Gr\xF6\xDF" "e \x80\r\n\r\n\r\n\r\n\r\n");
@@ -271,6 +276,24 @@ void tst_Programmliste::missingFileKeepsFields()
     QCOMPARE(Programmliste->Edit3->text(), QStringLiteral("/usr/bin/env"));
     Programmliste->Button11->click();
     QCOMPARE(ReadFileBytes(ListFile()), QByteArray("\r\n\r\n/usr/bin/env\r\n\r\n\r\n"));
+}
+
+// A list file that exists but cannot be read reports the error; the fields
+// keep their text.
+void tst_Programmliste::unreadableFileKeepsFields()
+{
+    WriteFileBytes(ListFile(), "/bin/alt\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(ListFile()).constData(), 0600), 0);
+    QCOMPARE(::chmod(QFile::encodeName(FDir->path()).constData(), 0755), 0);
+    SetFields({"eins", "zwei"});
+    {
+        TOrdinaryUser user;
+        QVERIFY(user.Ok());
+        QCOMPARE(Guard([] { Programmliste->FormActivate(Programmliste); }), false);
+    }
+    QCOMPARE(P->Ui.Messages.size(), 1);
+    QCOMPARE(P->Ui.Messages[0].Text, QStringLiteral("Dateizugriff verweigert."));
+    QCOMPARE(Fields(), (QStringList{"eins", "zwei", "", "", ""}));
 }
 
 // Coming back from another form of the program reads the list again: typed

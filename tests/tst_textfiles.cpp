@@ -2,6 +2,7 @@
 // and the file-name helpers.
 #include "Errors.h"
 #include "FileNames.h"
+#include "OrdinaryUser.h"
 #include "ProgramFixture.h"
 #include "SysUtils.h"
 #include "TextFile.h"
@@ -18,27 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs the enclosed code as an ordinary user: the superuser, whose writes no
-// permission bit stops, takes the identity of "nobody" for a while; anybody
-// else already is such a user.
-class TOrdinaryUser {
-public:
-    TOrdinaryUser()
-    {
-        if (::geteuid() == 0)
-            FSwitched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~TOrdinaryUser()
-    {
-        if (FSwitched && (::seteuid(0) != 0 || ::setegid(0) != 0))
-            qFatal("cannot return to the superuser");
-    }
-    bool Ok() const { return FSwitched || ::geteuid() != 0; }
-
-private:
-    bool FSwitched = false;
-};
 
 QStringList DirEntries(const QString& dir)
 {
