@@ -32,9 +32,11 @@ bool IsProgramForm(const QWidget* window)
     return window && (window == Form1 || window == AboutBox || window == Form5 || window == Programmliste);
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height)
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                        int height)
 {
     auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
     button->setGeometry(left, top, width, height);
     // No button becomes the default, not even the focused one: Qt would
     // otherwise make one the target of Enter in the path fields.
@@ -54,22 +56,18 @@ TProgrammliste::TProgrammliste(QWidget* parent) : QDialog(parent, Qt::Dialog | Q
     QPushButton** durchsuchen[] = {&Button6, &Button7, &Button8, &Button9, &Button10};
     for (int r = 0; r < 5; ++r) {
         const int top = 8 + 40 * r;
-        *starten[r] = MakeButton(this, QStringLiteral("Starten"), 8, top, 75, 21);
+        *starten[r] = MakeButton(this, QStringLiteral("Button%1").arg(r + 1), QStringLiteral("Starten"), 8, top, 75, 21);
         auto* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(r + 1));
         edit->setGeometry(96, top, 225, 21);
         // A path is never cut short: the field holds whatever the file held.
         edit->setMaxLength(std::numeric_limits<int>::max());
         *edits[r] = edit;
-        *durchsuchen[r] = MakeButton(this, QStringLiteral("Durchsuchen"), 336, top, 75, 21);
+        *durchsuchen[r] =
+            MakeButton(this, QStringLiteral("Button%1").arg(r + 6), QStringLiteral("Durchsuchen"), 336, top, 75, 21);
     }
-    Button11 = MakeButton(this, QStringLiteral("OK"), 8, 208, 200, 25);
-    Button12 = MakeButton(this, QStringLiteral("Abbrechen"), 212, 208, 200, 25);
-    const QList<QPushButton*> buttons{Button1, Button2, Button3, Button4,  Button5,  Button6,
-                                      Button7, Button8, Button9, Button10, Button11, Button12};
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setObjectName(QStringLiteral("Button%1").arg(i + 1));
-    for (int r = 0; r < 5; ++r)
-        Edits()[r]->setObjectName(QStringLiteral("Edit%1").arg(r + 1));
+    Button11 = MakeButton(this, QStringLiteral("Button11"), QStringLiteral("OK"), 8, 208, 200, 25);
+    Button12 = MakeButton(this, QStringLiteral("Button12"), QStringLiteral("Abbrechen"), 212, 208, 200, 25);
 
     // The paths, then "Durchsuchen", then "Starten", then OK and Abbrechen.
     QList<QWidget*> order;
