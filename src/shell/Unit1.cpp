@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "ContactLinks.h"
 #include "Menus.h"
+#include "ShellRequests.h"
 #include "StdDialogs.h"
 #include "SysUtils.h"
 #include "Unit2.h"
@@ -97,6 +99,8 @@ void TForm1::CreateMenu()
     ffnen1->OnClick = [this](QObject* s) { ffnen1Click(s); };
     Programmlisteaufrufen1->OnClick = [this](QObject* s) { Programmlisteaufrufen1Click(s); };
     Beenden1->OnClick = [this](QObject* s) { Beenden1Click(s); };
+    ZurHomepage1->OnClick = [this](QObject* s) { ZurHomepage1Click(s); };
+    EMailschicken1->OnClick = [this](QObject* s) { EMailschicken1Click(s); };
     berZentaril1->OnClick = [this](QObject* s) { berZentaril1Click(s); };
 }
 
@@ -166,6 +170,19 @@ void ShowModeless(QWidget* dialog)
 void TForm1::Programmlisteaufrufen1Click(QObject*)
 {
     ShowModeless(Programmliste);
+}
+
+// The contact links go to the desktop with this window as their owner: the
+// home page in a maximised browser, the mail link with the desktop's default
+// action.
+void TForm1::ZurHomepage1Click(QObject*)
+{
+    ShellExecute(this, QStringLiteral("open"), HomepageUrl(), QString(), QString(), SW_SHOWMAXIMIZED);
+}
+
+void TForm1::EMailschicken1Click(QObject*)
+{
+    ShellExecute(this, QString(), MailLink(), QString(), QString(), SW_SHOWNORMAL);
 }
 
 void TForm1::berZentaril1Click(QObject*)

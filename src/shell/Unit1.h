@@ -44,6 +44,9 @@ public:
     void ffnen1Click(QObject* Sender);
     // Show the long-lived dialogs without making them modal.
     void Programmlisteaufrufen1Click(QObject* Sender);
+    // "?": the home page and the mail link through the desktop shell.
+    void ZurHomepage1Click(QObject* Sender);
+    void EMailschicken1Click(QObject* Sender);
     void berZentaril1Click(QObject* Sender);
     void Beenden1Click(QObject* Sender);
 
