@@ -11,9 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-int InOutCode(int errorNumber, const QString& fileName, bool creating)
+int InOutErrorCode(int errorNumber, const QString& fileName, bool creating)
 {
     switch (errorNumber) {
     case ENOENT: {
@@ -51,8 +49,6 @@ int InOutCode(int errorNumber, const QString& fileName, bool creating)
     }
 }
 
-} // namespace
-
 TTextFile::TTextFile(const QString& fileName) : FName(fileName) {}
 
 TTextFile::~TTextFile()
@@ -63,7 +59,7 @@ TTextFile::~TTextFile()
 
 void TTextFile::Fail(int errorNumber, bool creating) const
 {
-    throw EInOutError(InOutCode(errorNumber, FName, creating));
+    throw EInOutError(InOutErrorCode(errorNumber, FName, creating));
 }
 
 void TTextFile::Reset()

@@ -39,6 +39,11 @@ private:
     qsizetype FPos = 0;
 };
 
+// The platform's input/output error code for a system error number (errno)
+// met on `fileName`, as TTextFile raises it; `creating` when the call was
+// to make the file.
+int InOutErrorCode(int errorNumber, const QString& fileName, bool creating = false);
+
 // Splits bytes into entries at CR LF, CR or LF; a NUL ends the text; a line
 // break at the end makes no empty last entry.
 QStringList SplitTextLines(const QByteArray& bytes);
