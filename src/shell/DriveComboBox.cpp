@@ -72,6 +72,15 @@ QList<TDriveComboBox::TDrive> TDriveComboBox::DriveList(const QString& home, con
     return drives;
 }
 
+int TDriveComboBox::DriveOf(const QList<TDrive>& drives, const QString& dir)
+{
+    int best = -1;
+    for (int i = 0; i < drives.size(); ++i)
+        if (IsUnder(dir, drives.at(i).Path) && (best < 0 || drives.at(i).Path.size() > drives.at(best).Path.size()))
+            best = i;
+    return best;
+}
+
 QList<TDriveComboBox::TVolume> TDriveComboBox::MountedVolumes()
 {
     QList<TVolume> volumes;
@@ -96,13 +105,18 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent)
 
 void TDriveComboBox::UpdateDrives()
 {
-    FDrives = DriveList(QDir::homePath(), MountedVolumes());
+    // The directory list names directories as the system does, links
+    // resolved; so does the home entry.
+    QString homePath = QDir(QDir::homePath()).canonicalPath();
+    if (homePath.isEmpty())
+        homePath = QDir::homePath();
+    FDrives = DriveList(homePath, MountedVolumes());
     const QIcon disk = style()->standardIcon(QStyle::SP_DriveHDIcon);
     const QIcon home = style()->standardIcon(QStyle::SP_DirHomeIcon);
     const QSignalBlocker block(this);
     clear();
     for (const TDrive& d : FDrives)
-        addItem(d.Path == QDir::homePath() ? home : disk, d.Text);
+        addItem(d.Path == homePath ? home : disk, d.Text);
     ShowDriveOf(FShownFor);
 }
 
@@ -115,12 +129,8 @@ QString TDriveComboBox::Drive() const
 void TDriveComboBox::ShowDriveOf(const QString& dir)
 {
     FShownFor = dir;
-    int best = -1;
-    for (int i = 0; i < FDrives.size(); ++i)
-        if (IsUnder(dir, FDrives.at(i).Path) && (best < 0 || FDrives.at(i).Path.size() > FDrives.at(best).Path.size()))
-            best = i;
     const QSignalBlocker block(this);
-    setCurrentIndex(best);
+    setCurrentIndex(DriveOf(FDrives, dir));
 }
 
 void TDriveComboBox::SetDirList(TDirectoryListBox* dirList)

@@ -33,6 +33,9 @@ public:
     // first, then the home directory, then the volumes by path, each path
     // once; a volume's label follows its path in brackets.
     static QList<TDrive> DriveList(const QString& home, const QList<TVolume>& volumes);
+    // The entry that `dir` lies on: the one with the longest path that is
+    // `dir` or one of its ancestors; -1 when there is none.
+    static int DriveOf(const QList<TDrive>& drives, const QString& dir);
     // The volumes mounted now.
     static QList<TVolume> MountedVolumes();
 
@@ -44,8 +47,7 @@ public:
 
     // The path of the entry shown.
     QString Drive() const;
-    // Shows the entry that `dir` lies on: the one with the longest path
-    // that is `dir` or one of its ancestors.
+    // Shows the entry that `dir` lies on (DriveOf).
     void ShowDriveOf(const QString& dir);
 
     TDirectoryListBox* DirList() const { return FDirList; }
