@@ -5,7 +5,6 @@
 #include "TextFile.h"
 
 #include <QCollator>
-#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -211,8 +210,10 @@ QString ChangeDirectory(const QString& dir)
 
 TDirectoryWatch::TDirectoryWatch(QObject* parent) : QObject(parent)
 {
+    // Long enough that a directory changing all the time (a download, a
+    // build) is not read again and again, short enough to follow at once.
     FDelay.setSingleShot(true);
-    FDelay.setInterval(50);
+    FDelay.setInterval(200);
     connect(&FDelay, &QTimer::timeout, this, &TDirectoryWatch::Changed);
     connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, &TDirectoryWatch::Touched);
     FPoll.setInterval(300);

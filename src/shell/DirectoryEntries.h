@@ -50,8 +50,8 @@ QString CurrentDirectory();
 // is then unchanged.
 QString ChangeDirectory(const QString& dir);
 
-// Reports, within a fraction of a second, that entries of one directory
-// appeared, vanished or were renamed. Bursts of changes make one report.
+// Reports, within half a second, that entries of one directory appeared,
+// vanished or were renamed. Bursts of changes make one report.
 class TDirectoryWatch : public QObject {
     Q_OBJECT
 public:

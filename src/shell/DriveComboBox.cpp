@@ -110,7 +110,12 @@ void TDriveComboBox::UpdateDrives()
     QString homePath = QDir(QDir::homePath()).canonicalPath();
     if (homePath.isEmpty())
         homePath = QDir::homePath();
-    FDrives = DriveList(homePath, MountedVolumes());
+    const QList<TDrive> drives = DriveList(homePath, MountedVolumes());
+    if (count() == drives.size()
+        && std::equal(drives.cbegin(), drives.cend(), FDrives.cbegin(),
+                      [](const TDrive& a, const TDrive& b) { return a.Path == b.Path && a.Text == b.Text; }))
+        return;
+    FDrives = drives;
     const QIcon disk = style()->standardIcon(QStyle::SP_DriveHDIcon);
     const QIcon home = style()->standardIcon(QStyle::SP_DirHomeIcon);
     const QSignalBlocker block(this);

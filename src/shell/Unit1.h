@@ -62,7 +62,8 @@ public:
     void Beenden1Click(QObject* Sender);
 
     // --- form events ---
-    // The file panel's start directory (see the .cpp).
+    // The file panel's start directory from Pfad.txt; when that fails the
+    // steps after it are skipped (see the .cpp).
     void FormCreate();
     // Opens the file named by the command line, then tiles (see the .cpp).
     void FormShow();
