@@ -13,9 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-int InOutCode(int errorNumber, const QString& fileName, bool creating)
+int InOutErrorCode(int errorNumber, const QString& fileName, bool creating)
 {
     switch (errorNumber) {
     case ENOENT: {
@@ -53,9 +51,11 @@ int InOutCode(int errorNumber, const QString& fileName, bool creating)
     }
 }
 
+namespace {
+
 [[noreturn]] void SaveFailed(int errorNumber, const QString& fileName)
 {
-    throw EInOutError(InOutCode(errorNumber, fileName, true));
+    throw EInOutError(InOutErrorCode(errorNumber, fileName, true));
 }
 
 // Writes all of `bytes`; false with errno set when the system refuses.
@@ -108,7 +108,7 @@ TTextFile::~TTextFile()
 
 void TTextFile::Fail(int errorNumber, bool creating) const
 {
-    throw EInOutError(InOutCode(errorNumber, FName, creating));
+    throw EInOutError(InOutErrorCode(errorNumber, FName, creating));
 }
 
 void TTextFile::Reset()

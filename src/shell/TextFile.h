@@ -39,6 +39,11 @@ private:
     qsizetype FPos = 0;
 };
 
+// The platform's input/output error code for a system error number (errno)
+// met on `fileName`, as TTextFile raises it; `creating` when the call was
+// to make the file.
+int InOutErrorCode(int errorNumber, const QString& fileName, bool creating = false);
+
 // Replaces a line-by-line text file with `lines`, each written as
 // Windows-1252 followed by CR LF. The text goes to a new file beside the old
 // one, which is then renamed over it, so a failed save never leaves a
