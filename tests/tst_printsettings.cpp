@@ -221,16 +221,19 @@ void tst_PrintSettings::dialogMakeUp()
     QCOMPARE(Form5->RadioGroup1->title(), QStringLiteral("Ausrichtung"));
     QCOMPARE(Form5->RadioGroup1->Items(), (QStringList{"Hochformat", "Querformat"}));
     QCOMPARE(Form5->RadioGroup1->ItemIndex(), 0);
-    QCOMPARE(Form5->Label1->geometry(), QRect(120, 8, 36, 13));
+    QCOMPARE(Form5->Label1->pos(), QPoint(120, 8));
     QCOMPARE(Form5->Label1->text(), QStringLiteral("Kopien:"));
+    // At least its own size, and as wide as its text in the font at hand.
+    QVERIFY(Form5->Label1->width() >= 36 && Form5->Label1->height() >= 13);
+    QVERIFY(Form5->Label1->width() >= Form5->Label1->fontMetrics().horizontalAdvance(Form5->Label1->text()));
     QCOMPARE(Form5->SpinEdit1->geometry(), QRect(120, 28, 49, 22));
     QCOMPARE(Form5->SpinEdit1->Text(), QStringLiteral("1"));
     QCOMPARE(Form5->Button1->geometry(), QRect(96, 112, 75, 25));
     QCOMPARE(Form5->Button1->text(), QStringLiteral("Abbrechen"));
     QCOMPARE(Form5->Button2->geometry(), QRect(8, 112, 75, 25));
     QCOMPARE(Form5->Button2->text(), QStringLiteral("OK"));
-    QVERIFY(!Form5->Button1->isDefault());
-    QVERIFY(!Form5->Button2->isDefault());
+    for (QPushButton* button : {Form5->Button1, Form5->Button2})
+        QVERIFY(!button->isDefault() && !button->autoDefault());
 
     // Tab order: the group's selected button, the field, "Abbrechen", "OK".
     QCOMPARE(Form5->RadioGroup1->Button(1)->nextInFocusChain()->nextInFocusChain(), Form5->SpinEdit1);
@@ -346,8 +349,10 @@ void tst_PrintSettings::enterAndEscapeDoNothing()
         }
     }
     QCOMPARE(P->Ui.Messages.size(), 0);
-    // A focused button takes Enter as a click.
+    // A focused button takes Enter as a click; Escape on it does nothing.
     Form5->Button1->setFocus();
+    QTest::keyClick(Form5->Button1, Qt::Key_Escape);
+    QVERIFY(Form5->isVisible());
     QTest::keyClick(Form5->Button1, Qt::Key_Return);
     QVERIFY(!Form5->isVisible());
 }

@@ -26,7 +26,9 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
 
     Label1 = new QLabel(QStringLiteral("Kopien:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    // Its size follows its text, as the class library's labels do.
     Label1->setGeometry(120, 8, 36, 13);
+    Label1->resize(Label1->size().expandedTo(Label1->sizeHint()));
 
     SpinEdit1 = new TSpinEdit(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
@@ -37,11 +39,13 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
     Button1 = new QPushButton(QStringLiteral("Abbrechen"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(96, 112, 75, 25);
+    Button1->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(Button1); }); });
 
     Button2 = new QPushButton(QStringLiteral("OK"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(8, 112, 75, 25);
+    Button2->setAutoDefault(false);
     connect(Button2, &QPushButton::clicked, this, [this] { Guard([this] { Button2Click(Button2); }); });
 
     QWidget::setTabOrder(RadioGroup1, SpinEdit1);
@@ -58,9 +62,15 @@ void TForm5::showEvent(QShowEvent* event)
 void TForm5::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+            return;
+        }
+        event->ignore();
+        return;
+    case Qt::Key_Escape:
         event->ignore();
         return;
     default:

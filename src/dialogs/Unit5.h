@@ -32,8 +32,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Neither button is the default or the cancel button: Enter and Escape
-    // act only on a focused button.
+    // Neither button is the default or the cancel button: Enter clicks only
+    // a focused button, Escape does nothing.
     void keyPressEvent(QKeyEvent* event) override;
 };
 

@@ -224,6 +224,8 @@ void TPrintJob::ShowProgress()
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setWindowModality(Qt::NonModal);
+    // The user may be typing: the dialog appears beside the work, not in it.
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     connect(dialog, &QProgressDialog::canceled, this, [this] { Cancel(); });
     FProgress = dialog;
     UpdateProgress();
