@@ -92,7 +92,6 @@ TPrintJob::TPrintJob(const QString& printerName, TPrinterOrientation orientation
       FCopies(copies)
 {
     FPrinter.setPageOrientation(orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    FPrinter.setCopyCount(copies);
     // The page is the printable area: no margins beyond what the printer
     // cannot reach.
     FPrinter.setFullPage(false);
@@ -110,10 +109,11 @@ TPrintJob::~TPrintJob()
 void TPrintJob::Start()
 {
     // A name without ".pdf" keeps Qt's printer engine, with the printer's page
-    // sizes and margins, and makes it write the file instead of spooling.
+    // sizes and margins, and makes it write the file instead of spooling; the
+    // copies go to the spooler with the file.
     FFile.setFileTemplate(QDir::tempPath() + QStringLiteral("/zentaril-print-XXXXXX"));
     if (!FFile.open())
-        throw EPrinter(kInvalidPrinter);
+        throw EFCreateError(FFile.fileTemplate().toStdString());
     FFile.close();
     FPrinter.setOutputFileName(FFile.fileName());
     if (!FPainter.begin(&FPrinter))
