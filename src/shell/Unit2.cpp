@@ -5,11 +5,13 @@
 #include "ContactLinks.h"
 #include "EditCommands.h"
 #include "Menus.h"
+#include "Printing.h"
 #include "ShellRequests.h"
 #include "StdDialogs.h"
 #include "SysUtils.h"
 #include "Ui.h"
 #include "Unit1.h"
+#include "Unit5.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -163,6 +165,8 @@ void TForm2::CreateMenu()
     Speichernunter1->OnClick = [this](QObject* s) { Speichernunter1Click(s); };
     Schlieen1->OnClick = [this](QObject* s) { Schlieen1Click(s); };
     Programmlisteaufrufen1->OnClick = [this](QObject* s) { Programmlisteaufrufen1Click(s); };
+    Drucken1->OnClick = [this](QObject* s) { Drucken1Click(s); };
+    Druckeinstellungen1->OnClick = [this](QObject* s) { Druckeinstellungen1Click(s); };
 
     Bearbeiten1->OnClick = [this](QObject* s) { Bearbeiten1Click(s); };
     Rckgngig1->OnClick = [this](QObject* s) { Rckgngig1Click(s); };
@@ -409,6 +413,27 @@ void TForm2::FormClose(QObject*, TCloseAction& Action)
 void TForm2::Schlieen1Click(QObject*)
 {
     Close();
+}
+
+// --- Drucken ---
+
+void TForm2::Drucken1Click(QObject*)
+{
+    TPrintDocument document;
+    document.Caption = Caption();
+    document.Text = Quelltext->Text();
+    document.Font = Quelltext->font();
+    document.Color = Quelltext->FontColor();
+    Printer()->Print(document);
+}
+
+void TForm2::Druckeinstellungen1Click(QObject*)
+{
+    if (!Form5)
+        return;
+    Form5->show();
+    Form5->raise();
+    Form5->activateWindow();
 }
 
 QMdiSubWindow* TForm2::SubWindow() const

@@ -106,6 +106,11 @@ public:
     void Speichernunter1Click(QObject* Sender);
     void SaveDialog1TypeChange(QObject* Sender);
     void Schlieen1Click(QObject* Sender);
+    // Starts printing the caption and the text, in the memo's font, on the
+    // default printer and returns; the job goes on while the program does.
+    void Drucken1Click(QObject* Sender);
+    // Shows the print settings without blocking.
+    void Druckeinstellungen1Click(QObject* Sender);
     // Runs the save question; CanClose is never changed.
     void FormCloseQuery(QObject* Sender, bool& CanClose);
     void SpeichernAbfragen(QObject* Sender);
