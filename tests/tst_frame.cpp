@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +23,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +60,8 @@ private slots:
     void commandLine_data();
     void commandLine();
     void commandLineFileUnreadable();
+    void commandLineSpecialFile_data();
+    void commandLineSpecialFile();
     void menusAsTabled();
     void newAndOpen();
     void openFailureKeepsEmptyWindow();
@@ -179,6 +189,53 @@ void tst_Frame::commandLineFileUnreadable()
     QCOMPARE(Form1->MDIChildren().size(), 1);
     QCOMPARE(Form1->MDIChildren()[0]->Caption(), QStringLiteral("Unbenannt"));
     QCOMPARE(tiles.count(), 0);
+}
+
+void tst_Frame::commandLineSpecialFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("Gerät") << "device";
+}
+
+// A name that is no regular file opens nothing and blocks nothing: the frame
+// appears at once with the error. A FIFO would block a plain open until a
+// writer comes; a helper comes late, so that a blocked start ends the test.
+void tst_Frame::commandLineSpecialFile()
+{
+    QFETCH(QString, kind);
+    QString name = QStringLiteral("/dev/null");
+    std::atomic<bool> done{false};
+    std::thread unblock;
+    if (kind == QLatin1String("fifo")) {
+        name = Path("pipe.htm");
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
+        unblock = std::thread([&done, path = QFile::encodeName(name)] {
+            for (int waited = 0; !done && waited < 3000; waited += 50)
+                QThread::msleep(50);
+            while (!done) {
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                QThread::msleep(20);
+            }
+        });
+    }
+    QElapsedTimer timer;
+    timer.start();
+    P = std::make_unique<TProgramFixture>(QStringList{name}, false);
+    Form1->show();
+    TProgramFixture::ProcessEvents();
+    const qint64 elapsed = timer.elapsed();
+    done = true;
+    if (unblock.joinable())
+        unblock.join();
+    QVERIFY(Form1->isVisible());
+    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
+    QCOMPARE(P->Ui.Messages.size(), 1);
+    QCOMPARE(P->Ui.Messages[0].Text, QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(name));
+    QCOMPARE(Form1->MDIChildren().size(), 1);
+    QCOMPARE(Form1->MDIChildren()[0]->Caption(), QStringLiteral("Unbenannt"));
 }
 
 void tst_Frame::menusAsTabled()

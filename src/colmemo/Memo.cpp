@@ -2,24 +2,20 @@
 
 #include "Ansi.h"
 #include "AnsiText.h"
+#include "DocumentFile.h"
 #include "Errors.h"
-#include "FileNames.h"
 
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <climits>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -88,21 +84,9 @@ qint64 TMemo::TextLength() const
 
 void TMemo::LoadFromFile(const QString& fileName)
 {
-    QFile file;
-    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        throw EFOpenError(Utf8(fileName));
-    }
     // Line breaks only ever grow the text: a file beyond the position range
     // is refused before it is read.
-    if (file.size() > INT_MAX)
-        throw EOutOfResources();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(Utf8(fileName));
-    file.close();
+    const QByteArray bytes = ReadDocumentFile(fileName, INT_MAX);
 
     // The edit control holds no NUL characters; cutting the text there would
     // lose data silently, so such a file is refused as a whole.
@@ -125,15 +109,7 @@ void TMemo::LoadFromFile(const QString& fileName)
 
 void TMemo::SaveToFile(const QString& fileName) const
 {
-    const QByteArray bytes = Text();
-    QSaveFile file(fileName);
-    // Where no temporary file can be made beside the target (a directory we
-    // may not write to, holding a file we may), write the file directly.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(Utf8(fileName));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(Utf8(fileName));
+    WriteDocumentFile(fileName, Text());
 }
 
 bool TMemo::Modified() const

@@ -32,12 +32,12 @@ public:
     void SetText(const QByteArray& bytes);
     // Length of the whole text, line breaks counted as two.
     qint64 TextLength() const;
-    // Lines.LoadFromFile: the file's bytes become the text (line breaks made
-    // CR LF). Raises EFOpenError, EOutOfResources, or Exception for NUL bytes;
-    // the memo is unchanged then.
+    // Lines.LoadFromFile: the bytes of a regular file become the text (line
+    // breaks made CR LF). Raises EFOpenError, EOutOfResources, or Exception
+    // for NUL bytes; the memo is unchanged then.
     void LoadFromFile(const QString& fileName);
-    // Lines.SaveToFile: the text byte for byte. The old file is replaced only
-    // once the new one is complete. Raises EFCreateError.
+    // Lines.SaveToFile: the text byte for byte, the file keeping its identity
+    // (WriteDocumentFile). Raises EFCreateError.
     void SaveToFile(const QString& fileName) const;
 
     // --- state ---
