@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSignalSpy>
@@ -63,6 +64,7 @@ private slots:
     void commandLineSpecialFile_data();
     void commandLineSpecialFile();
     void menusAsTabled();
+    void separatorsAreLinesOnly();
     void newAndOpen();
     void openFailureKeepsEmptyWindow();
     void tileStacksWindows();
@@ -290,6 +292,45 @@ void tst_Frame::menusAsTabled()
     QVERIFY(!d->AutoUmlaut1->Action()->isCheckable());
     // Shortcuts are dispatched by the menu, never registered with Qt.
     QVERIFY(d->Kopieren1->Action()->shortcut().isEmpty());
+}
+
+// Every separator on the screen is a light line and nothing else: no caption
+// drawn at its left end. The frame's menus, the document window's and the
+// document's system menu are opened and grabbed.
+void tst_Frame::separatorsAreLinesOnly()
+{
+    P = std::make_unique<TProgramFixture>();
+    Form1->Neu1Click(nullptr);
+    TForm2* d = Form1->ActiveMDIChild();
+    QVERIFY(d);
+    QList<QMenu*> menus;
+    for (TMainMenu* main : {Form1->MainMenu1, d->MainMenu1})
+        for (int i = 0; i < main->Count(); ++i)
+            menus.append(main->Items(i)->Popup());
+    menus.append(d->SubWindow()->systemMenu());
+    int separators = 0;
+    for (QMenu* menu : menus) {
+        menu->popup(Form1->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QImage image = menu->grab().toImage();
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() || !action->isVisible())
+                continue;
+            ++separators;
+            const QRect place = menu->actionGeometry(action);
+            int dark = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        ++dark;
+            QVERIFY2(dark == 0, qPrintable(QStringLiteral("%1 dark pixels in a separator of %2")
+                                               .arg(dark)
+                                               .arg(menu->title())));
+        }
+        menu->close();
+    }
+    // Datei 2, ? 1; the document's Datei 3, Bearbeiten 3, ? 1; the system menu 1.
+    QCOMPARE(separators, 11);
 }
 
 void tst_Frame::newAndOpen()
