@@ -3,6 +3,7 @@
 // default error report, the dispatch of menu shortcuts to the main frame, the
 // command-line arguments and the start-up sequence of the long-lived windows.
 #include <QObject>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +28,8 @@ public:
     QStringList Args;
 
     // Loads Qt's German translations so standard buttons and dialogs speak
-    // German whatever the system locale; sets the program icon.
+    // German whatever the system locale, and formats as ProgramLocale says;
+    // sets the program icon.
     void Initialize();
     // Creates Form1 (the main form), then AboutBox, Form5 and Programmliste,
     // all hidden.
@@ -39,6 +41,12 @@ public:
 
     // The default error report: a stop box with the application's title.
     void HandleException(const std::exception& e);
+    // The same for something thrown that is no std::exception.
+    void HandleUnknownException();
+    // What the error box says for an error: the class library's errors carry
+    // their German message; anything else is reported in German without the
+    // C++ library's English text.
+    static QString ErrorMessage(const std::exception& e);
 
     void Terminate();
     bool Terminated() const { return FTerminated; }
@@ -52,6 +60,11 @@ private:
 };
 
 extern TApplication* Application;
+
+// The locale the program formats dates, times, numbers and sizes with: the
+// system's, except where the system has none (C or POSIX), where the German
+// program uses German formats.
+QLocale ProgramLocale(const QLocale& system);
 
 // Runs program code called from an event: an error it raises is shown by
 // Application->HandleException and the program goes on in the state reached.
