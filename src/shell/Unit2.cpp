@@ -218,6 +218,7 @@ void TForm2::DateiLaden(const QString& Dateiname)
     const QString ext = ExtractFileExt(Dateiname);
     const bool html = ext == QLatin1String(".htm") || ext == QLatin1String(".html");
     AutoUmlaut1->SetChecked(html);
+    Quelltext->SetForeignCharRefs(html);
     for (int i = 0; i <= 2; ++i)
         Quelltext->ColorRules()->Items(i)->Enabled = html;
     Quelltext->Refresh();
@@ -303,9 +304,12 @@ void TForm2::UhrzeitDatum1Click(QObject*)
     Quelltext->SetSelText(DateTimeToStr(Clock()));
 }
 
+// In an HTML document a character the code page lacks enters as a character
+// reference, which the browser shows as that character; elsewhere as "?".
 void TForm2::AutoUmlaut1Click(QObject*)
 {
     AutoUmlaut1->SetChecked(!AutoUmlaut1->Checked());
+    Quelltext->SetForeignCharRefs(AutoUmlaut1->Checked());
 }
 
 void TForm2::QuelltextKeyPress(QObject*, QChar& Key)
