@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "DesktopDrops.h"
 #include "Menus.h"
 #include "StdDialogs.h"
 #include "SysUtils.h"
@@ -50,6 +51,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(ClientArea, 1);
     setCentralWidget(client);
     connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
+
+    DesktopDrops = new TDesktopDrops([this](const QStringList& files) { OpenFiles(files); }, this);
+    DesktopDrops->Watch(ClientArea->viewport());
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->Filter = QStringLiteral("HTML & TXT (*.htm, *.html, *.txt)|*.htm;*.html;*.txt|Alle Dateien (*.*)|*.*");
@@ -134,6 +138,16 @@ TForm2* TForm1::OpenDocument(const QString& fileName)
     if (!fileName.isEmpty())
         doc->DateiLaden(fileName);
     return doc;
+}
+
+// A file that cannot be loaded shows its error and leaves its window empty;
+// the others open all the same.
+void TForm1::OpenFiles(const QStringList& fileNames)
+{
+    for (const QString& name : fileNames)
+        if (FileExists(name))
+            Guard([&] { OpenDocument(name); });
+    Tile();
 }
 
 void TForm1::Neu1Click(QObject*)

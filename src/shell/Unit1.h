@@ -11,6 +11,7 @@ class TForm2;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
+class TDesktopDrops;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     QWidget* TabSheet2 = nullptr; // "Clipbook"
     QMdiArea* ClientArea = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
+    // Files dropped from the desktop's file manager on the frame or on any
+    // document window open in new document windows.
+    TDesktopDrops* DesktopDrops = nullptr;
 
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem* Datei1 = nullptr;
@@ -73,6 +77,8 @@ public:
     // Opens a new document window, loading `fileName` unless it is empty.
     // The window exists before loading starts, so it stays when loading fails.
     TForm2* OpenDocument(const QString& fileName);
+    // Opens each existing file in a new document window, then tiles.
+    void OpenFiles(const QStringList& fileNames);
 
 signals:
     void Tiled();
