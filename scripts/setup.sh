@@ -19,6 +19,7 @@ ZENTARIL_PACKAGES=(
     fonts-liberation fontconfig
     libbenchmark-dev
     xvfb xauth xdotool
+    desktop-file-utils libglib2.0-bin  # install test: entry check, start as the desktop does
 )
 
 zentaril_install_packages() {

@@ -14,13 +14,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 class tst_Application : public QObject {
     Q_OBJECT
@@ -34,6 +39,8 @@ private slots:
     void shortCutCodes_data();
     void shortCutCodes();
     void germanMessageBox();
+    void ownTranslationsFirst_data();
+    void ownTranslationsFirst();
     void yesNoHasNoEscape();
     void nameFilters();
     void saveDialogFollowsType();
@@ -157,6 +164,42 @@ void tst_Application::germanMessageBox()
     QCOMPARE(icon, QMessageBox::Warning);
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"&Ja", "&Nein"}));
+}
+
+// An installed program folder carries its own copy of Qt's German texts in
+// "translations" beside the executable; it is preferred, and Qt's own serve
+// when the copy is missing or unusable.
+void tst_Application::ownTranslationsFirst_data()
+{
+    QTest::addColumn<QByteArray>("ownCopy");  // "" = none, "qt" = Qt's file
+    QTest::addColumn<bool>("fromOwn");
+    QTest::newRow("own copy") << QByteArray("qt") << true;
+    QTest::newRow("no own copy") << QByteArray() << false;
+    QTest::newRow("damaged own copy") << QByteArray("kein Katalog") << false;
+}
+
+void tst_Application::ownTranslationsFirst()
+{
+    QFETCH(QByteArray, ownCopy);
+    QFETCH(bool, fromOwn);
+    const QString qtDir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QTemporaryDir dir;
+    const QString own = dir.filePath("translations");
+    QVERIFY(QDir().mkpath(own));
+    if (ownCopy == "qt")
+        QVERIFY(QFile::copy(qtDir + "/qtbase_de.qm", own + "/qtbase_de.qm"));
+    else if (!ownCopy.isEmpty())
+        WriteFileBytes(own + "/qtbase_de.qm", ownCopy);
+
+    QTranslator translator;
+    QVERIFY(TApplication::LoadQtTranslation(&translator, {own, qtDir}));
+    QCOMPARE(QFileInfo(translator.filePath()).absolutePath(), QDir(fromOwn ? own : qtDir).absolutePath());
+    QCOMPARE(translator.translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+
+    // Neither place holds one: the program goes on in Qt's English.
+    QTranslator none;
+    QCOMPARE(TApplication::LoadQtTranslation(&none, {dir.filePath("fehlt")}), false);
+    QVERIFY(none.isEmpty());
 }
 
 // Escape and the close button leave a Yes/No question open; only the

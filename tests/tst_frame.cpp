@@ -33,6 +33,22 @@ QStringList BarTitles()
     return titles;
 }
 
+// Counts the frame's resize events: each one tiles too (FormResize), so the
+// tiles that other steps make are the ones beyond these.
+class TResizeCounter : public QObject {
+public:
+    explicit TResizeCounter(QObject* watched) { watched->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++Count;
+        return false;
+    }
+};
+
 struct TMenuRow {
     TMenuItem* Item;
     const char* Caption;
@@ -153,6 +169,7 @@ void tst_Frame::commandLine()
     QDir::setCurrent(Dir->path());
     P = std::make_unique<TProgramFixture>(real, false);
     QSignalSpy tiles(Form1, &TForm1::Tiled);
+    TResizeCounter resizes(Form1);
     QCOMPARE(Form1->MDIChildren().size(), 0);
     Form1->show();
     TProgramFixture::ProcessEvents();
@@ -161,7 +178,8 @@ void tst_Frame::commandLine()
     QCOMPARE(docs.size(), title.isEmpty() ? 0 : 1);
     if (!title.isEmpty())
         QCOMPARE(docs[0]->Caption(), QString(title).replace("%1", Dir->path()));
-    QCOMPARE(tiles.count(), tiled ? 1 : 0);
+    QVERIFY(resizes.Count >= 1); // shown at its size
+    QCOMPARE(tiles.count() - resizes.Count, tiled ? 1 : 0);
     QCOMPARE(P->Ui.Messages.size(), 0);
 }
 
@@ -172,13 +190,14 @@ void tst_Frame::commandLineFileUnreadable()
     WriteFileBytes(Path("nul.txt"), QByteArray("a\0b", 3));
     P = std::make_unique<TProgramFixture>(QStringList{Path("nul.txt")}, false);
     QSignalSpy tiles(Form1, &TForm1::Tiled);
+    TResizeCounter resizes(Form1);
     Form1->show();
     TProgramFixture::ProcessEvents();
     QVERIFY(Form1->isVisible());
     QCOMPARE(P->Ui.Messages.size(), 1);
     QCOMPARE(Form1->MDIChildren().size(), 1);
     QCOMPARE(Form1->MDIChildren()[0]->Caption(), QStringLiteral("Unbenannt"));
-    QCOMPARE(tiles.count(), 0);
+    QCOMPARE(tiles.count() - resizes.Count, 0);
 }
 
 void tst_Frame::menusAsTabled()

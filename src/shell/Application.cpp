@@ -49,13 +49,25 @@ QString TApplication::ErrorBoxText(const QString& message)
     return message;
 }
 
+bool TApplication::LoadQtTranslation(QTranslator* translator, const QStringList& directories)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    for (const QString& directory : directories) {
+        if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"), directory))
+            return true;
+    }
+    return false;
+}
+
 void TApplication::Initialize()
 {
     auto* translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (LoadQtTranslation(translator, {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)}))
         QCoreApplication::installTranslator(translator);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentaril.png")));
+    // Lets the desktop match our windows to the installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zentaril"));
     RegisterHotSpotCursor();
     // Quitting is the frame's decision (its close runs the save questions);
     // a closing tool window must not end the program.

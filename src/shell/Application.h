@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTranslator;
+
 #include <exception>
 #include <functional>
 
@@ -21,13 +23,18 @@ public:
     // The text of the error box: a full stop is appended unless the text is
     // empty or its last character is "." or sorts before it.
     static QString ErrorBoxText(const QString& message);
+    // Loads Qt's German translations ("qtbase_de") into translator from the
+    // first of directories that holds a usable copy; false when none does.
+    static bool LoadQtTranslation(QTranslator* translator, const QStringList& directories);
 
     QString Title;
     // The command-line arguments as the platform split them, program excluded.
     QStringList Args;
 
     // Loads Qt's German translations so standard buttons and dialogs speak
-    // German whatever the system locale; sets the program icon.
+    // German whatever the system locale: the copy in "translations" beside the
+    // executable first (an installed program folder carries its own), else
+    // Qt's. Sets the program icon and the name of the desktop entry.
     void Initialize();
     // Creates Form1 (the main form), then AboutBox, Form5 and Programmliste,
     // all hidden.

@@ -122,12 +122,15 @@ std::unique_ptr<QFileDialog> TQtUi::CreateFileDialog(TOpenDialog& dialog, QWidge
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
         fd->selectNameFilter(filters.at(dialog.FilterIndex - 1));
     fd->setDefaultSuffix(dialog.DefaultExt);
-    if (!dialog.FileName.isEmpty()) {
-        const QFileInfo info(dialog.FileName);
-        if (info.isAbsolute())
-            fd->setDirectory(info.absolutePath());
+    if (!dialog.Title.isEmpty())
+        fd->setWindowTitle(dialog.Title);
+    const QFileInfo info(dialog.FileName);
+    if (!dialog.FileName.isEmpty() && info.isAbsolute())
+        fd->setDirectory(info.absolutePath());
+    else if (!dialog.InitialDir.isEmpty())
+        fd->setDirectory(dialog.InitialDir);
+    if (!dialog.FileName.isEmpty())
         fd->selectFile(info.fileName());
-    }
     QFileDialog* raw = fd.get();
     QObject::connect(raw, &QFileDialog::filterSelected, raw, [raw, &dialog] {
         const int index = ChosenType(*raw, dialog);

@@ -2,11 +2,12 @@
 
 #include "Application.h"
 #include "ColMemo.h"
+#include "ContactLinks.h"
 #include "DesktopDrops.h"
 #include "FileNames.h"
-#include "ShellRequests.h"
 #include "EditCommands.h"
 #include "Menus.h"
+#include "ShellRequests.h"
 #include "StdDialogs.h"
 #include "SysUtils.h"
 #include "Ui.h"
@@ -201,6 +202,8 @@ void TForm2::CreateMenu()
     Vorheriges1->OnClick = [this](QObject* s) { Vorheriges1Click(s); };
     Nchstes1->OnClick = [this](QObject* s) { Nchstes1Click(s); };
 
+    ZurHomepage1->OnClick = [this](QObject* s) { ZurHomepage1Click(s); };
+    EMailschicken1->OnClick = [this](QObject* s) { EMailschicken1Click(s); };
     berZentaril1->OnClick = [this](QObject* s) { berZentaril1Click(s); };
 }
 
@@ -352,6 +355,19 @@ void TForm2::ffnen1Click(QObject* Sender)
 void TForm2::Programmlisteaufrufen1Click(QObject* Sender)
 {
     Form1->Programmlisteaufrufen1Click(Sender);
+}
+
+// The contact links go to the desktop with this window as their owner: the
+// home page in a maximised browser, the mail link with the desktop's default
+// action.
+void TForm2::ZurHomepage1Click(QObject*)
+{
+    ShellExecute(this, QStringLiteral("open"), HomepageUrl(), QString(), QString(), SW_SHOWMAXIMIZED);
+}
+
+void TForm2::EMailschicken1Click(QObject*)
+{
+    ShellExecute(this, QString(), MailLink(), QString(), QString(), SW_SHOWNORMAL);
 }
 
 void TForm2::berZentaril1Click(QObject* Sender)

@@ -115,6 +115,9 @@ public:
     void Neu1Click(QObject* Sender);
     void ffnen1Click(QObject* Sender);
     void Programmlisteaufrufen1Click(QObject* Sender);
+    // "?": the home page and the mail link through the desktop shell.
+    void ZurHomepage1Click(QObject* Sender);
+    void EMailschicken1Click(QObject* Sender);
     void berZentaril1Click(QObject* Sender);
     void Speichern1Click(QObject* Sender);
     void Speichernunter1Click(QObject* Sender);
