@@ -1,16 +1,13 @@
 #include "Unit1.h"
 
 #include "Application.h"
-<<<<<<< HEAD
-#include "DesktopDrops.h"
-=======
 #include "ContactLinks.h"
+#include "DesktopDrops.h"
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "ListBox.h"
->>>>>>> main
 #include "Menus.h"
 #include "ShellRequests.h"
 #include "StdDialogs.h"

@@ -4,8 +4,10 @@
 #include "ColMemo.h"
 #include "ContactLinks.h"
 #include "DesktopDrops.h"
-#include "FileNames.h"
 #include "EditCommands.h"
+#include "Errors.h"
+#include "FileListBox.h"
+#include "FileNames.h"
 #include "Menus.h"
 #include "ShellRequests.h"
 #include "StdDialogs.h"
@@ -14,9 +16,9 @@
 #include "Unit1.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QDropEvent>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -237,9 +239,11 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
             if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
                 child->installEventFilter(this);
             break;
+        case QEvent::DragLeave:
+            event->accept();
+            return true;
         case QEvent::DragEnter:
         case QEvent::DragMove:
-        case QEvent::DragLeave:
         case QEvent::Drop:
             return BrowserDragEvent(static_cast<QDropEvent*>(event));
         default:
@@ -251,10 +255,6 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 
 bool TForm2::BrowserDragEvent(QDropEvent* event)
 {
-    if (event->type() == QEvent::DragLeave) {
-        event->accept();
-        return true;
-    }
     if (Form1 && Form1->DesktopDrops->TakeDrag(event))
         return true;
     const QPoint at = event->position().toPoint();
@@ -306,19 +306,45 @@ void TForm2::ImStandardprogrammanzeigen1Click(QObject*)
                         QStringLiteral("Info"), MB_OK + MB_ICONINFORMATION);
 }
 
-void TForm2::QuelltextDragOver(QObject*, QObject*, int, int, TDragState, bool& Accept)
+void TForm2::QuelltextDragOver(QObject*, QObject* Source, int, int, TDragState, bool& Accept)
 {
-    Accept = false;
+    Accept = Form1 && Source && (Source == Form1->FileListBox1 || Source == Form1->Syntaxliste);
 }
 
-void TForm2::QuelltextDragDrop(QObject*, QObject*, int, int) {}
-
-void TForm2::BrowserDragOver(QObject*, QObject*, int, int, TDragState, bool& Accept)
+// The drop point plays no part: a file replaces this window's text (no save
+// question, no new window), a snippet goes in at the caret.
+void TForm2::QuelltextDragDrop(QObject*, QObject* Source, int, int)
 {
-    Accept = false;
+    if (!Form1 || !Source)
+        return;
+    if (Source == Form1->FileListBox1) {
+        const QString path = Form1->FileListBox1->FileName();
+        if (FileExists(path))
+            DateiLaden(path);
+    }
+    if (Source == Form1->Syntaxliste) {
+        const int index = Form1->Syntaxliste->ItemIndex();
+        if (index < 0 || index >= Form1->Syntaxliste->count())
+            throw EStringListError(index);
+        Quelltext->SetSelText(Form1->Syntaxliste->item(index)->text());
+    }
 }
 
-void TForm2::BrowserDragDrop(QObject*, QObject*, int, int) {}
+void TForm2::BrowserDragOver(QObject*, QObject* Source, int, int, TDragState, bool& Accept)
+{
+    Accept = Form1 && Source && Source == Form1->FileListBox1;
+}
+
+// The preview shows another file until its next navigation; the document's
+// text, title and modes stay.
+void TForm2::BrowserDragDrop(QObject*, QObject* Source, int, int)
+{
+    if (!Form1 || Source != Form1->FileListBox1)
+        return;
+    const QString path = Form1->FileListBox1->FileName();
+    if (FileExists(path) && IsHtmlName(path))
+        Navigate(path);
+}
 
 void TForm2::SetCaption(const QString& caption)
 {
