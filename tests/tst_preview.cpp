@@ -1,6 +1,9 @@
 // The preview tab, the default viewer and the drop targets of a document
 // window, with the real web engine.
 #include "ColMemo.h"
+#include "FileListBox.h"
+#include "ListBox.h"
+#include "Menus.h"
 #include "FakeShell.h"
 #include "FileNames.h"
 #include "ProgramFixture.h"
@@ -76,8 +79,19 @@ private slots:
     void defaultViewer();
     void desktopFilesOpenInNewWindows();
     void otherDragsOverPreviewAreRefused();
+    void textTakesPanelAndClipbookDrags_data();
+    void textTakesPanelAndClipbookDrags();
+    void fileDroppedOnText_data();
+    void fileDroppedOnText();
+    void snippetDroppedOnText_data();
+    void snippetDroppedOnText();
+    void snippetFromEmptyList();
+    void fileDroppedOnPreview_data();
+    void fileDroppedOnPreview();
 
 private:
+    // Selects `name` in the file panel's list, showing `dir`.
+    void SelectInFileList(const QString& dir, const QString& name);
     std::unique_ptr<TProgramFixture> P;
     std::unique_ptr<QTemporaryDir> Dir;
     // Switches to the preview tab and waits for the page it loads.
@@ -289,6 +303,157 @@ void tst_Preview::otherDragsOverPreviewAreRefused()
     QVERIFY(!Drag(doc->Browser(), &link, true));
     QTest::qWait(500);
     QCOMPARE(doc->Browser()->url(), FileUrl(path));
+}
+
+void tst_Preview::SelectInFileList(const QString& dir, const QString& name)
+{
+    Form1->FileListBox1->SetMask(QStringLiteral("*.*"));
+    Form1->FileListBox1->SetDirectory(dir);
+    const int index = int(Form1->FileListBox1->Names().indexOf(name));
+    QVERIFY(index >= 0);
+    Form1->FileListBox1->SetItemIndex(index);
+    QCOMPARE(Form1->FileListBox1->FileName(), dir + QLatin1Char('/') + name);
+}
+
+void tst_Preview::textTakesPanelAndClipbookDrags_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("text");
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("file list") << "FileListBox1" << true << true;
+    QTest::newRow("snippet list") << "Syntaxliste" << false << false;
+    QTest::newRow("directory list") << "DirectoryListBox1" << false << false;
+    QTest::newRow("another program") << QString() << false << false;
+}
+
+// The text and the preview ask the drag's source, by object, whether they
+// take it.
+void tst_Preview::textTakesPanelAndClipbookDrags()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, text);
+    QFETCH(bool, preview);
+    Form1->Neu1Click(nullptr);
+    TForm2* doc = Form1->ActiveMDIChild();
+    QObject* from = source.isEmpty() ? nullptr : Form1->findChild<QObject*>(source);
+    QVERIFY(source.isEmpty() || from);
+    bool accept = !text;
+    doc->Quelltext->OnDragOver(doc->Quelltext, from, 5, 5, dsDragMove, accept);
+    QCOMPARE(accept, text || source == QLatin1String("Syntaxliste"));
+    accept = !preview;
+    doc->BrowserDragOver(doc->Browser(), from, 5, 5, dsDragMove, accept);
+    QCOMPARE(accept, preview);
+}
+
+void tst_Preview::fileDroppedOnText_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<bool>("html");
+    QTest::newRow("html over text") << "notiz.txt" << "seite.htm" << true;
+    QTest::newRow("text over html") << "seite.htm" << "notiz.txt" << false;
+}
+
+// A file from the panel replaces this window's text without a question, in
+// this window; colours and AutoUmlaut follow the new name.
+void tst_Preview::fileDroppedOnText()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, dropped);
+    QFETCH(bool, html);
+    WriteFileBytes(Dir->filePath("notiz.txt"), "Notiz\r\n");
+    WriteFileBytes(Dir->filePath("seite.htm"), "<p>Seite</p>");
+    TForm2* doc = Open(Dir->filePath(first));
+    QTest::keyClicks(doc->Quelltext, "ungespeichert");
+    QSignalSpy tiles(Form1, &TForm1::Tiled);
+    SelectInFileList(Dir->path(), dropped);
+    doc->Quelltext->OnDragDrop(doc->Quelltext, Form1->FileListBox1, 10, 10);
+    QCOMPARE(Form1->MDIChildren().size(), 1);
+    QCOMPARE(tiles.size(), 0);
+    QVERIFY(P->Ui.Messages.isEmpty());
+    QCOMPARE(doc->Caption(), Dir->filePath(dropped));
+    QCOMPARE(doc->Quelltext->Text(), ReadFileBytes(Dir->filePath(dropped)));
+    QCOMPARE(doc->Quelltext->Modified(), false);
+    QCOMPARE(doc->AutoUmlaut1->Checked(), html);
+    QCOMPARE(doc->Quelltext->ColorRules()->Items(0)->Enabled, html);
+    // The old file was not saved.
+    QVERIFY(!ReadFileBytes(Dir->filePath(first)).contains("ungespeichert"));
+}
+
+void tst_Preview::snippetDroppedOnText_data()
+{
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("at the caret") << 3 << 0 << QByteArray("<p>  <br>Text</p>");
+    QTest::newRow("over the selection") << 3 << 4 << QByteArray("<p>  <br></p>");
+}
+
+// The selected snippet replaces the selection or goes in at the caret,
+// whatever the drop point; it cannot be undone and marks the text modified.
+void tst_Preview::snippetDroppedOnText()
+{
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QByteArray, result);
+    WriteFileBytes(Dir->filePath("s.htm"), "<p>Text</p>");
+    TForm2* doc = Open(Dir->filePath("s.htm"));
+    doc->Quelltext->SetSelStart(selStart);
+    doc->Quelltext->SetSelLength(selLength);
+    Form1->Syntaxliste->addItems({QStringLiteral("<hr>"), QStringLiteral("  <br>")});
+    Form1->Syntaxliste->SetItemIndex(1);
+    doc->Quelltext->OnDragDrop(doc->Quelltext, Form1->Syntaxliste, 200, 200);
+    QCOMPARE(doc->Quelltext->Text(), result);
+    QCOMPARE(doc->Quelltext->SelStart(), 9);
+    QCOMPARE(doc->Quelltext->Modified(), true);
+    QCOMPARE(doc->Quelltext->CanUndo(), false);
+    doc->Speichern1Click(nullptr);
+    QCOMPARE(ReadFileBytes(Dir->filePath("s.htm")), result);
+}
+
+void tst_Preview::snippetFromEmptyList()
+{
+    Form1->Neu1Click(nullptr);
+    TForm2* doc = Form1->ActiveMDIChild();
+    Form1->Syntaxliste->clear();
+    doc->Quelltext->OnDragDrop(doc->Quelltext, Form1->Syntaxliste, 1, 1);
+    QCOMPARE(doc->Quelltext->Text(), QByteArray());
+    QCOMPARE(P->Ui.Messages.size(), 1);
+    QCOMPARE(P->Ui.Messages[0].Text, QStringLiteral("Der Index der Liste überschreitet das Maximum (-1)"));
+    QCOMPARE(P->Ui.Messages[0].Flags, MB_OK + MB_ICONSTOP);
+}
+
+void tst_Preview::fileDroppedOnPreview_data()
+{
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("html") << "andere.html" << true;
+    QTest::newRow("text") << "notiz.txt" << false;
+    QTest::newRow("upper-case extension") << "GROSS.HTM" << false;
+}
+
+// Only HTML files from the panel show in the preview; the document stays as
+// it is.
+void tst_Preview::fileDroppedOnPreview()
+{
+    QFETCH(QString, dropped);
+    QFETCH(bool, shown);
+    WriteFileBytes(Dir->filePath("seite.htm"), "<p>Seite</p>");
+    WriteFileBytes(Dir->filePath(dropped), "<p>Andere</p>");
+    TForm2* doc = Open(Dir->filePath("seite.htm"));
+    QVERIFY(ShowPreview(doc));
+    SelectInFileList(Dir->path(), dropped);
+    QSignalSpy loaded(doc->Browser(), &QWebEngineView::loadFinished);
+    doc->BrowserDragDrop(doc->Browser(), Form1->FileListBox1, 5, 5);
+    if (shown) {
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(RunScript(doc->Browser(), "document.body.innerText"), QStringLiteral("Andere"));
+    } else {
+        QVERIFY(!loaded.wait(500));
+        QCOMPARE(doc->Browser()->url(), FileUrl(Dir->filePath("seite.htm")));
+    }
+    QCOMPARE(doc->Caption(), Dir->filePath("seite.htm"));
+    QCOMPARE(doc->Quelltext->Text(), QByteArray("<p>Seite</p>"));
 }
 
 int main(int argc, char** argv)
