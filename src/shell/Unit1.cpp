@@ -156,6 +156,9 @@ void TForm1::CreatePanel()
     Syntaxliste->setObjectName(QStringLiteral("Syntaxliste"));
     Syntaxliste->setGeometry(0, 24, 140, 500);
     Syntaxliste->SetItemHeight(13);
+    Syntaxliste->OnMouseDown = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        SyntaxlisteMouseDown(s, b, m, x, y);
+    };
 
     // The frame's font, also where the style gives lists and combo boxes
     // their own.
@@ -265,6 +268,14 @@ void TForm1::FileListBox1MouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboar
 {
     if (Button == Qt::LeftButton)
         FileListBox1->BeginDrag(false, -1);
+}
+
+// The press has already selected the entry under the mouse: that snippet is
+// the one dragged.
+void TForm1::SyntaxlisteMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
+{
+    if (Button == Qt::LeftButton)
+        Syntaxliste->BeginDrag(false, -1);
 }
 
 TForm2* TForm1::OpenDocument(const QString& fileName)

@@ -86,6 +86,8 @@ public:
     void FileListBox1KeyPress(QObject* Sender, QChar& Key);
     // A left press starts a pending drag of the file list.
     void FileListBox1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // A left press starts a pending drag of the snippet list.
+    void SyntaxlisteMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
     // --- MDI ---
     // One above the other, each as wide as the client area, together filling
