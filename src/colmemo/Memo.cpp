@@ -6,6 +6,7 @@
 #include "Errors.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -420,6 +421,60 @@ QMimeData* TMemo::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     data->setText(text);
     return data;
+}
+
+bool TMemo::DragAccepted(QDropEvent* event, TDragState state)
+{
+    if (!OnDragOver)
+        return false;
+    bool accept = false;
+    const QPoint at = event->position().toPoint();
+    OnDragOver(this, event->source(), at.x(), at.y(), state, accept);
+    return accept;
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* event)
+{
+    FDragTaken = DragAccepted(event, dsDragEnter);
+    if (FDragTaken)
+        event->acceptProposedAction();
+    else
+        QPlainTextEdit::dragEnterEvent(event);
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event)
+{
+    FDragTaken = DragAccepted(event, dsDragMove);
+    if (FDragTaken)
+        event->acceptProposedAction();
+    else
+        QPlainTextEdit::dragMoveEvent(event);
+}
+
+void TMemo::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    if (FDragTaken) {
+        FDragTaken = false;
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::dragLeaveEvent(event);
+}
+
+// A taken drop neither moves the caret nor takes the focus: the handler
+// decides what happens, and a window that is not active stays inactive.
+void TMemo::dropEvent(QDropEvent* event)
+{
+    if (!FDragTaken) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    FDragTaken = false;
+    event->acceptProposedAction();
+    if (OnDragDrop) {
+        const QPoint at = event->position().toPoint();
+        OnDragDrop(this, event->source(), at.x(), at.y());
+    }
 }
 
 void TMemo::CutToClipboard() { cut(); }

@@ -20,6 +20,14 @@ using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
+// The class library's drag-and-drop events between the program's controls.
+// Source is the control the drag came from (null for a drag from another
+// program); X and Y are the point in the text area.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(QObject* Sender, QObject* Source, int X, int Y)>;
+
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -104,6 +112,14 @@ public:
     // never passes through it.
     TKeyPressEvent OnKeyPress;
 
+    // Asked for every position of a drag over the text: a drag it accepts is
+    // dropped through OnDragDrop alone, and where the drop lands is the
+    // handler's concern (Qt shows no drop caret for it). Drags it does not
+    // accept, such as text from other programs or the memo's own selection,
+    // are the edit control's as usual.
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -111,6 +127,10 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The run of typing or deleting that the single undo step reverses as a
@@ -128,6 +148,8 @@ private:
     // Any change of the text or move of the caret that is not a key's edit
     // ends the run.
     void EndRun();
+    // Asks OnDragOver about the drag; false when it is unassigned.
+    bool DragAccepted(QDropEvent* event, TDragState state);
 
     TScrollStyle FScrollBars = ssVertical;
     bool FLastWasUndo = false;
@@ -135,4 +157,5 @@ private:
     TRun FRun = rnNone;
     int FRunEnd = -1;
     bool FInKeyEdit = false;
+    bool FDragTaken = false; // the drag in progress is OnDragOver's
 };

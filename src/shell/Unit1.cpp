@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "ContactLinks.h"
+#include "DesktopDrops.h"
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
@@ -62,6 +63,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(ClientArea, 1);
     setCentralWidget(client);
     connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
+
+    DesktopDrops = new TDesktopDrops([this](const QStringList& files) { OpenFiles(files); }, this);
+    DesktopDrops->Watch(ClientArea->viewport());
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->Filter = QStringLiteral("HTML & TXT (*.htm, *.html, *.txt)|*.htm;*.html;*.txt|Alle Dateien (*.*)|*.*");
@@ -152,6 +156,9 @@ void TForm1::CreatePanel()
     Syntaxliste->setObjectName(QStringLiteral("Syntaxliste"));
     Syntaxliste->setGeometry(0, 24, 140, 500);
     Syntaxliste->SetItemHeight(13);
+    Syntaxliste->OnMouseDown = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        SyntaxlisteMouseDown(s, b, m, x, y);
+    };
 
     // The frame's font, also where the style gives lists and combo boxes
     // their own.
@@ -263,12 +270,30 @@ void TForm1::FileListBox1MouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboar
         FileListBox1->BeginDrag(false, -1);
 }
 
+// The press has already selected the entry under the mouse: that snippet is
+// the one dragged.
+void TForm1::SyntaxlisteMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
+{
+    if (Button == Qt::LeftButton)
+        Syntaxliste->BeginDrag(false, -1);
+}
+
 TForm2* TForm1::OpenDocument(const QString& fileName)
 {
     auto* doc = new TForm2(this);
     if (!fileName.isEmpty())
         doc->DateiLaden(fileName);
     return doc;
+}
+
+// A file that cannot be loaded shows its error and leaves its window empty;
+// the others open all the same.
+void TForm1::OpenFiles(const QStringList& fileNames)
+{
+    for (const QString& name : fileNames)
+        if (FileExists(name))
+            Guard([&] { OpenDocument(name); });
+    Tile();
 }
 
 void TForm1::Neu1Click(QObject*)

@@ -16,6 +16,7 @@ class TListBox;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
+class TDesktopDrops;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -38,6 +39,9 @@ public:
     TListBox* Syntaxliste = nullptr;
     QMdiArea* ClientArea = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
+    // Files dropped from the desktop's file manager on the frame or on any
+    // document window open in new document windows.
+    TDesktopDrops* DesktopDrops = nullptr;
 
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem* Datei1 = nullptr;
@@ -82,6 +86,8 @@ public:
     void FileListBox1KeyPress(QObject* Sender, QChar& Key);
     // A left press starts a pending drag of the file list.
     void FileListBox1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // A left press starts a pending drag of the snippet list.
+    void SyntaxlisteMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
     // --- MDI ---
     // One above the other, each as wide as the client area, together filling
@@ -104,6 +110,8 @@ public:
     // Opens a new document window, loading `fileName` unless it is empty.
     // The window exists before loading starts, so it stays when loading fails.
     TForm2* OpenDocument(const QString& fileName);
+    // Opens each existing file in a new document window, then tiles.
+    void OpenFiles(const QStringList& fileNames);
 
 signals:
     void Tiled();

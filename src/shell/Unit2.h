@@ -3,11 +3,14 @@
 // a browser showing the file as last saved (tab "Browservorschau"). Its
 // caption is the document's identity: "Unbenannt" until it is loaded from or
 // saved to a file, the file name after that.
+#include "Memo.h"
+
 #include <QDateTime>
 #include <QWidget>
 
 #include <functional>
 
+class QDropEvent;
 class QMdiSubWindow;
 class QTabWidget;
 class QWebEngineView;
@@ -94,6 +97,20 @@ public:
     // nothing of the window changes.
     void DateiLaden(const QString& Dateiname);
 
+    // --- preview and default viewer ---
+    // Switching to "Browservorschau" shows the file as last saved (".htm",
+    // ".html"); an untitled document gets a message instead.
+    void PageControl1Change(QObject* Sender);
+    void ImStandardprogrammanzeigen1Click(QObject* Sender);
+
+    // --- drag and drop ---
+    // The text takes the file panel's files and the clipbook's snippets.
+    void QuelltextDragOver(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void QuelltextDragDrop(QObject* Sender, QObject* Source, int X, int Y);
+    // The preview takes the file panel's files only.
+    void BrowserDragOver(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void BrowserDragDrop(QObject* Sender, QObject* Source, int X, int Y);
+
     // --- handlers ---
     void Neu1Click(QObject* Sender);
     void ffnen1Click(QObject* Sender);
@@ -153,9 +170,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenu();
+    // Shows the file in the preview; the same file again is reloaded from
+    // disk, keeping the page's scroll position.
+    void Navigate(const QString& fileName);
+    // After a save: a preview in front shows the saved file at once.
+    void PreviewSaved();
+    // Drags over the preview's inner widgets, which would take any drop.
+    bool BrowserDragEvent(QDropEvent* event);
 
     QString FCaption;
     QWebEngineView* FBrowser = nullptr;
