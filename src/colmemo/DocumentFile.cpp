@@ -157,14 +157,13 @@ bool CopyAttributes(int from, int to)
     return true;
 }
 
-enum TReplace { rpDone, rpInPlace };
+enum TReplace { rpDone, rpInPlace, rpFailed };
 
 // Writes the bytes to a new file beside `target` and renames it over the old
 // one. Returns rpInPlace, having changed nothing, where the new file cannot
-// be made or cannot take the old one's identity; raises when the bytes
-// cannot be written, the old file untouched.
-TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& st, const QByteArray& bytes,
-                         const QString& fileName)
+// be made or cannot take the old one's identity; rpFailed with errno set
+// when the bytes cannot be written, the old file untouched.
+TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& st, const QByteArray& bytes)
 {
     QByteArray temporary = DirectoryOf(target) + "/.zentaril-XXXXXX";
     TFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -175,8 +174,11 @@ TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& s
         bool Keep = false;
         ~TRemove()
         {
-            if (!Keep)
+            if (!Keep) {
+                const int err = errno;
                 ::unlink(Name.constData());
+                errno = err;
+            }
         }
     } remove{temporary};
 
@@ -192,7 +194,7 @@ TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& s
         return rpInPlace;
 
     if (!WriteAll(fd.Get(), bytes, 0) || ::fsync(fd.Get()) != 0 || !fd.Close())
-        throw EFCreateError(Utf8(fileName));
+        return rpFailed;
     if (::rename(temporary.constData(), target.constData()) != 0)
         return rpInPlace;
     remove.Keep = true;
@@ -202,30 +204,34 @@ TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& s
 
 // Writes the bytes over the old ones and cuts the file to their length. On a
 // failure the old bytes, read first, go back where they were: their blocks
-// are still the file's, so that needs no new space.
-void WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArray& bytes, const QString& fileName)
+// are still the file's, so that needs no new space. Returns the error
+// number, 0 when written.
+int WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArray& bytes)
 {
     QByteArray old;
     const bool restorable = readable && ReadAll(fd.Get(), st.st_size, st.st_size, old);
     if (WriteAll(fd.Get(), bytes, 0) && ::ftruncate(fd.Get(), off_t(bytes.size())) == 0
         && ::fsync(fd.Get()) == 0 && fd.Close())
-        return;
+        return 0;
+    const int err = errno ? errno : EIO;
     if (restorable && fd.Get() >= 0 && WriteAll(fd.Get(), old, 0))
         if (::ftruncate(fd.Get(), off_t(old.size())) == 0)
             ::fsync(fd.Get());
-    throw EFCreateError(Utf8(fileName));
+    return err;
 }
 
-void CreateFile(const QByteArray& target, const QByteArray& bytes, const QString& fileName)
+int CreateFile(const QByteArray& target, const QByteArray& bytes)
 {
     TFd fd(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() < 0)
-        throw EFCreateError(Utf8(fileName));
+        return errno;
     // A file that did not exist before does not stay half written.
     if (!WriteAll(fd.Get(), bytes, 0) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
+        const int err = errno ? errno : EIO;
         ::unlink(target.constData());
-        throw EFCreateError(Utf8(fileName));
+        return err;
     }
+    return 0;
 }
 
 } // namespace
@@ -250,19 +256,17 @@ QByteArray ReadDocumentFile(const QString& fileName, qint64 limit)
     return bytes;
 }
 
-void WriteDocumentFile(const QString& fileName, const QByteArray& bytes)
+int ReplaceFileContent(const QString& fileName, const QByteArray& bytes)
 {
     QByteArray target = EncodeFileName(fileName);
-    if (target.isEmpty() || !ResolveLinks(target))
-        throw EFCreateError(Utf8(fileName));
+    if (target.isEmpty())
+        return ENOENT;
+    if (!ResolveLinks(target))
+        return ELOOP;
 
     struct stat st;
-    if (::stat(target.constData(), &st) != 0) {
-        if (errno != ENOENT)
-            throw EFCreateError(Utf8(fileName));
-        CreateFile(target, bytes, fileName);
-        return;
-    }
+    if (::stat(target.constData(), &st) != 0)
+        return errno == ENOENT ? CreateFile(target, bytes) : errno;
     // Opening for writing is the true test of the right to write: a
     // read-only file is not replaced.
     bool readable = true;
@@ -271,11 +275,25 @@ void WriteDocumentFile(const QString& fileName, const QByteArray& bytes)
         readable = false;
         fd.Reset(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     }
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EFCreateError(Utf8(fileName));
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EISDIR;
 
-    if (st.st_nlink == 1 && st.st_uid == ::geteuid()
-        && ReplaceByRename(target, fd.Get(), st, bytes, fileName) == rpDone)
-        return;
-    WriteInPlace(fd, readable, st, bytes, fileName);
+    if (st.st_nlink == 1 && st.st_uid == ::geteuid()) {
+        errno = 0;
+        switch (ReplaceByRename(target, fd.Get(), st, bytes)) {
+        case rpDone: return 0;
+        case rpFailed: return errno ? errno : EIO;
+        case rpInPlace: break;
+        }
+    }
+    errno = 0;
+    return WriteInPlace(fd, readable, st, bytes);
+}
+
+void WriteDocumentFile(const QString& fileName, const QByteArray& bytes)
+{
+    if (ReplaceFileContent(fileName, bytes) != 0)
+        throw EFCreateError(Utf8(fileName));
 }

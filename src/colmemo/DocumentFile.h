@@ -23,3 +23,7 @@ QByteArray ReadDocumentFile(const QString& fileName, qint64 limit);
 // link stays a link: the file it points to is written. A file the user may
 // not write (read-only) is not replaced.
 void WriteDocumentFile(const QString& fileName, const QByteArray& bytes);
+
+// The same, for callers that report failures by the system's error number:
+// returns 0 when written, else the errno of the failure.
+int ReplaceFileContent(const QString& fileName, const QByteArray& bytes);
