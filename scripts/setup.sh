@@ -10,8 +10,10 @@ BUILD_DIR=${BUILD_DIR:-$ZENTARIL_ROOT/build}
 
 # Compiler and build tools, Qt 6 with the web engine and the German
 # translations, OpenGL headers for Qt's CMake files, the fonts that stand in
-# for "Courier New" and "MS Sans Serif", Google Benchmark, and the X server
-# and tools of the smoke test.
+# for "Courier New" and "MS Sans Serif", Google Benchmark, the X server
+# and tools of the smoke test, the print spooler (the print tests start a
+# private one) with its client library's headers, and the PDF tools that read
+# printed jobs back.
 ZENTARIL_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginecore6-bin
@@ -19,6 +21,8 @@ ZENTARIL_PACKAGES=(
     fonts-liberation fontconfig
     libbenchmark-dev
     xvfb xauth xdotool
+    desktop-file-utils libglib2.0-bin  # install test: entry check, start as the desktop does
+    cups cups-client poppler-utils libcups2-dev
 )
 
 zentaril_install_packages() {

@@ -2,6 +2,7 @@
 // around event handlers, the German standard dialogs, and the Qt side of the
 // modal UI (message boxes, file dialogs built from the program's filters).
 #include "Application.h"
+#include "ColMemo.h"
 #include "Errors.h"
 #include "Menus.h"
 #include "ProgramFixture.h"
@@ -14,13 +15,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
+
+#include <new>
+#include <stdexcept>
+#include <string>
 
 class tst_Application : public QObject {
     Q_OBJECT
@@ -31,11 +42,18 @@ private slots:
     void errorBoxText_data();
     void errorBoxText();
     void guardReportsAndGoesOn();
+    void unexpectedErrorsInGerman_data();
+    void unexpectedErrorsInGerman();
     void shortCutCodes_data();
     void shortCutCodes();
     void germanMessageBox();
+    void ownTranslationsFirst_data();
+    void ownTranslationsFirst();
     void yesNoHasNoEscape();
     void nameFilters();
+    void programLocale_data();
+    void programLocale();
+    void cLocaleGivesGermanFormats();
     void saveDialogFollowsType();
 };
 
@@ -108,6 +126,45 @@ void tst_Application::guardReportsAndGoesOn()
     QCOMPARE(Guard([] {}), true);
 }
 
+void tst_Application::unexpectedErrorsInGerman_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    const QString memory = QStringLiteral("Zu wenig Arbeitsspeicher.");
+    const QString unexpected = QStringLiteral("Unerwarteter Fehler, der Vorgang wurde abgebrochen.");
+    QTest::newRow("std::bad_alloc") << 0 << memory;
+    QTest::newRow("std::length_error") << 1 << memory;
+    QTest::newRow("std::runtime_error") << 2 << unexpected;
+    QTest::newRow("std::out_of_range") << 3 << unexpected;
+    QTest::newRow("keine std::exception") << 4 << unexpected;
+}
+
+// No C++ library text in English ("std::bad_alloc.") reaches the user: an
+// unexpected error in a menu command is reported in German and the program
+// goes on.
+void tst_Application::unexpectedErrorsInGerman()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    TProgramFixture p;
+    TMainMenu menu;
+    TMenuItem* failing = menu.Add("Datei")->Add("Fehler");
+    failing->OnClick = [kind](QObject*) {
+        switch (kind) {
+        case 0: throw std::bad_alloc();
+        case 1: throw std::length_error("vector::_M_realloc_insert");
+        case 2: throw std::runtime_error("boom");
+        case 3: (void)std::string().at(1); break;
+        default: throw 42;
+        }
+    };
+    failing->Action()->trigger();
+    QCOMPARE(p.Ui.Messages.size(), 1);
+    QCOMPARE(p.Ui.Messages[0].Text, shown);
+    QCOMPARE(p.Ui.Messages[0].Caption, QStringLiteral("tst_application"));
+    QCOMPARE(p.Ui.Messages[0].Flags, MB_OK + MB_ICONSTOP);
+}
+
 void tst_Application::shortCutCodes_data()
 {
     QTest::addColumn<int>("key");
@@ -159,6 +216,42 @@ void tst_Application::germanMessageBox()
     QCOMPARE(buttons, (QStringList{"&Ja", "&Nein"}));
 }
 
+// An installed program folder carries its own copy of Qt's German texts in
+// "translations" beside the executable; it is preferred, and Qt's own serve
+// when the copy is missing or unusable.
+void tst_Application::ownTranslationsFirst_data()
+{
+    QTest::addColumn<QByteArray>("ownCopy");  // "" = none, "qt" = Qt's file
+    QTest::addColumn<bool>("fromOwn");
+    QTest::newRow("own copy") << QByteArray("qt") << true;
+    QTest::newRow("no own copy") << QByteArray() << false;
+    QTest::newRow("damaged own copy") << QByteArray("kein Katalog") << false;
+}
+
+void tst_Application::ownTranslationsFirst()
+{
+    QFETCH(QByteArray, ownCopy);
+    QFETCH(bool, fromOwn);
+    const QString qtDir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QTemporaryDir dir;
+    const QString own = dir.filePath("translations");
+    QVERIFY(QDir().mkpath(own));
+    if (ownCopy == "qt")
+        QVERIFY(QFile::copy(qtDir + "/qtbase_de.qm", own + "/qtbase_de.qm"));
+    else if (!ownCopy.isEmpty())
+        WriteFileBytes(own + "/qtbase_de.qm", ownCopy);
+
+    QTranslator translator;
+    QVERIFY(TApplication::LoadQtTranslation(&translator, {own, qtDir}));
+    QCOMPARE(QFileInfo(translator.filePath()).absolutePath(), QDir(fromOwn ? own : qtDir).absolutePath());
+    QCOMPARE(translator.translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+
+    // Neither place holds one: the program goes on in Qt's English.
+    QTranslator none;
+    QCOMPARE(TApplication::LoadQtTranslation(&none, {dir.filePath("fehlt")}), false);
+    QVERIFY(none.isEmpty());
+}
+
 // Escape and the close button leave a Yes/No question open; only the
 // buttons answer it.
 void tst_Application::yesNoHasNoEscape()
@@ -193,6 +286,66 @@ void tst_Application::nameFilters()
     QCOMPARE(combo->itemText(0), QStringLiteral("HTML & TXT (*.htm, *.html, *.txt)"));
     QCOMPARE(combo->itemText(1), QStringLiteral("Alle Dateien (*.*)"));
     QCOMPARE(fd->fileMode(), QFileDialog::ExistingFile);
+}
+
+void tst_Application::programLocale_data()
+{
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("C") << QLocale::c() << "de_DE";
+    QTest::newRow("en_US") << QLocale("en_US") << "en_US";
+    QTest::newRow("fr_FR") << QLocale("fr_FR") << "fr_FR";
+    QTest::newRow("de_AT") << QLocale("de_AT") << "de_AT";
+}
+
+// A real locale the user chose is kept; no locale at all (C, POSIX) gives the
+// German program German formats.
+void tst_Application::programLocale()
+{
+    QFETCH(QLocale, system);
+    QFETCH(QString, used);
+    QCOMPARE(ProgramLocale(system).name(), used);
+}
+
+// The tests run under LC_ALL=C.UTF-8, a system without a locale: the date
+// command and the file dialog's sizes and dates come out German.
+void tst_Application::cLocaleGivesGermanFormats()
+{
+    QCOMPARE(QLocale::system().language(), QLocale::C);
+    const QLocale saved;
+    TProgramFixture p;
+    p.App->Initialize();
+    Form1->Neu1Click(nullptr);
+    TForm2* doc = Form1->ActiveMDIChild();
+    doc->Clock = [] { return QDateTime(QDate(2026, 12, 16), QTime(13, 5, 9)); };
+    doc->UhrzeitDatum1->Action()->trigger();
+    QCOMPARE(QString::fromLatin1(doc->Quelltext->Text()), QStringLiteral("16.12.26 13:05:09"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("seite.htm");
+    WriteFileBytes(path, QByteArray(1536, 'x'));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(13, 5)), QFileDevice::FileModificationTime));
+    file.close();
+    TOpenDialog open;
+    open.FileName = path;
+    std::unique_ptr<QFileDialog> fd = TQtUi::CreateFileDialog(open, nullptr);
+    fd->setViewMode(QFileDialog::Detail);
+    fd->show();
+    auto* view = fd->findChild<QTreeView*>("treeView");
+    QVERIFY(view);
+    QAbstractItemModel* model = view->model();
+    QModelIndex row;
+    QVERIFY(QTest::qWaitFor([&] {
+        row = model->match(model->index(0, 0, view->rootIndex()), Qt::DisplayRole, "seite.htm", 1,
+                           Qt::MatchExactly).value(0);
+        return row.isValid();
+    }));
+    QCOMPARE(model->index(row.row(), 1, row.parent()).data().toString(), QStringLiteral("1,50 KiB"));
+    QCOMPARE(model->index(row.row(), 3, row.parent()).data().toString(), QStringLiteral("16.12.26 13:05"));
+    fd->close();
+    QLocale::setDefault(saved);
 }
 
 // The save dialog of a document window, shown by Qt: the listed files follow

@@ -15,6 +15,7 @@
 #include "tst_edit_driver.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -25,7 +26,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -89,6 +92,8 @@ private slots:
 
     void tileAndCascade();
     void nextAndPrevious();
+    void onlyTheFocusedMemoShowsACaret_data();
+    void onlyTheFocusedMemoShowsACaret();
     void forwardedToFrame_data();
     void forwardedToFrame();
 
@@ -448,6 +453,66 @@ void tst_EditWindow::nextAndPrevious()
         Choose(Form1->ActiveMDIChild()->Vorheriges1);
         QCOMPARE(Form1->ActiveMDIChild(), expected);
     }
+}
+
+void tst_EditWindow::onlyTheFocusedMemoShowsACaret_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Klick") << "Klick";
+    QTest::newRow("Nächstes") << "Nächstes";
+    QTest::newRow("Strg+N") << "Strg+N";
+}
+
+// The screen as it stands (the window's backing store, not a fresh paint),
+// for over a blink period: the caret's place in the window the focus left
+// shows background only, while the focused memo blinks its caret.
+void tst_EditWindow::onlyTheFocusedMemoShowsACaret()
+{
+    QFETCH(QString, how);
+    TForm2* b = Doc;
+    TForm2* a = NewDocument();
+    a->Quelltext->SetText("<p>eins</p>\r\nzwei");
+    for (int i = 0; i < 3; ++i)
+        a->Quelltext->ColorRules()->Items(i)->Enabled = true;
+    QTest::mouseClick(a->Quelltext->viewport(), Qt::LeftButton, {}, QPoint(a->Quelltext->viewport()->width() - 5, 5));
+    QTest::keyClicks(Focused(), "<b>");
+    QCOMPARE(QApplication::focusWidget(), a->Quelltext);
+    // A full paint while the caret is on.
+    a->Quelltext->RedrawKeys(false);
+    QTest::qWait(QGuiApplication::styleHints()->cursorFlashTime());
+    const QRect caretA = a->Quelltext->cursorRect().adjusted(-1, 0, 2, 0);
+
+    if (how == QLatin1String("Klick"))
+        QTest::mouseClick(b->Quelltext->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    else if (how == QLatin1String("Nächstes"))
+        Choose(a->Nchstes1);
+    else
+        Press(Qt::Key_N);
+    TForm2* focused = Form1->ActiveMDIChild();
+    QVERIFY(focused != a);
+    QCOMPARE(QApplication::focusWidget(), focused->Quelltext);
+    const QRect caretFocused = focused->Quelltext->cursorRect().adjusted(-1, 0, 2, 0);
+
+    const auto darkIn = [](TForm2* doc, const QRect& place) {
+        QWidget* viewport = doc->Quelltext->viewport();
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(Form1->winId()).toImage();
+        const QRect onScreen = place.translated(viewport->mapTo(Form1, QPoint(0, 0)));
+        int dark = 0;
+        for (int y = onScreen.top(); y <= onScreen.bottom(); ++y)
+            for (int x = onScreen.left(); x <= onScreen.right(); ++x)
+                if (qGray(screen.pixel(x, y)) < 128)
+                    ++dark;
+        return dark;
+    };
+    bool focusedBlinked = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 2 * QGuiApplication::styleHints()->cursorFlashTime()) {
+        QTest::qWait(50);
+        QCOMPARE(darkIn(a, caretA), 0);
+        focusedBlinked = focusedBlinked || darkIn(focused, caretFocused) > 0;
+    }
+    QVERIFY(focusedBlinked);
 }
 
 void tst_EditWindow::forwardedToFrame_data()

@@ -13,15 +13,24 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +41,22 @@ QStringList BarTitles()
         titles.append(a->text());
     return titles;
 }
+
+// Counts the frame's resize events: each one tiles too (FormResize), so the
+// tiles that other steps make are the ones beyond these.
+class TResizeCounter : public QObject {
+public:
+    explicit TResizeCounter(QObject* watched) { watched->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++Count;
+        return false;
+    }
+};
 
 struct TMenuRow {
     TMenuItem* Item;
@@ -52,7 +77,10 @@ private slots:
     void commandLine_data();
     void commandLine();
     void commandLineFileUnreadable();
+    void commandLineSpecialFile_data();
+    void commandLineSpecialFile();
     void menusAsTabled();
+    void separatorsAreLinesOnly();
     void newAndOpen();
     void openFailureKeepsEmptyWindow();
     void tileStacksWindows();
@@ -153,6 +181,7 @@ void tst_Frame::commandLine()
     QDir::setCurrent(Dir->path());
     P = std::make_unique<TProgramFixture>(real, false);
     QSignalSpy tiles(Form1, &TForm1::Tiled);
+    TResizeCounter resizes(Form1);
     QCOMPARE(Form1->MDIChildren().size(), 0);
     Form1->show();
     TProgramFixture::ProcessEvents();
@@ -161,7 +190,8 @@ void tst_Frame::commandLine()
     QCOMPARE(docs.size(), title.isEmpty() ? 0 : 1);
     if (!title.isEmpty())
         QCOMPARE(docs[0]->Caption(), QString(title).replace("%1", Dir->path()));
-    QCOMPARE(tiles.count(), tiled ? 1 : 0);
+    QVERIFY(resizes.Count >= 1); // shown at its size
+    QCOMPARE(tiles.count() - resizes.Count, tiled ? 1 : 0);
     QCOMPARE(P->Ui.Messages.size(), 0);
 }
 
@@ -172,13 +202,61 @@ void tst_Frame::commandLineFileUnreadable()
     WriteFileBytes(Path("nul.txt"), QByteArray("a\0b", 3));
     P = std::make_unique<TProgramFixture>(QStringList{Path("nul.txt")}, false);
     QSignalSpy tiles(Form1, &TForm1::Tiled);
+    TResizeCounter resizes(Form1);
     Form1->show();
     TProgramFixture::ProcessEvents();
     QVERIFY(Form1->isVisible());
     QCOMPARE(P->Ui.Messages.size(), 1);
     QCOMPARE(Form1->MDIChildren().size(), 1);
     QCOMPARE(Form1->MDIChildren()[0]->Caption(), QStringLiteral("Unbenannt"));
-    QCOMPARE(tiles.count(), 0);
+    QCOMPARE(tiles.count() - resizes.Count, 0);
+}
+
+void tst_Frame::commandLineSpecialFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("Gerät") << "device";
+}
+
+// A name that is no regular file opens nothing and blocks nothing: the frame
+// appears at once with the error. A FIFO would block a plain open until a
+// writer comes; a helper comes late, so that a blocked start ends the test.
+void tst_Frame::commandLineSpecialFile()
+{
+    QFETCH(QString, kind);
+    QString name = QStringLiteral("/dev/null");
+    std::atomic<bool> done{false};
+    std::thread unblock;
+    if (kind == QLatin1String("fifo")) {
+        name = Path("pipe.htm");
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
+        unblock = std::thread([&done, path = QFile::encodeName(name)] {
+            for (int waited = 0; !done && waited < 3000; waited += 50)
+                QThread::msleep(50);
+            while (!done) {
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                QThread::msleep(20);
+            }
+        });
+    }
+    QElapsedTimer timer;
+    timer.start();
+    P = std::make_unique<TProgramFixture>(QStringList{name}, false);
+    Form1->show();
+    TProgramFixture::ProcessEvents();
+    const qint64 elapsed = timer.elapsed();
+    done = true;
+    if (unblock.joinable())
+        unblock.join();
+    QVERIFY(Form1->isVisible());
+    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
+    QCOMPARE(P->Ui.Messages.size(), 1);
+    QCOMPARE(P->Ui.Messages[0].Text, QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(name));
+    QCOMPARE(Form1->MDIChildren().size(), 1);
+    QCOMPARE(Form1->MDIChildren()[0]->Caption(), QStringLiteral("Unbenannt"));
 }
 
 void tst_Frame::menusAsTabled()
@@ -233,6 +311,45 @@ void tst_Frame::menusAsTabled()
     QVERIFY(!d->AutoUmlaut1->Action()->isCheckable());
     // Shortcuts are dispatched by the menu, never registered with Qt.
     QVERIFY(d->Kopieren1->Action()->shortcut().isEmpty());
+}
+
+// Every separator on the screen is a light line and nothing else: no caption
+// drawn at its left end. The frame's menus, the document window's and the
+// document's system menu are opened and grabbed.
+void tst_Frame::separatorsAreLinesOnly()
+{
+    P = std::make_unique<TProgramFixture>();
+    Form1->Neu1Click(nullptr);
+    TForm2* d = Form1->ActiveMDIChild();
+    QVERIFY(d);
+    QList<QMenu*> menus;
+    for (TMainMenu* main : {Form1->MainMenu1, d->MainMenu1})
+        for (int i = 0; i < main->Count(); ++i)
+            menus.append(main->Items(i)->Popup());
+    menus.append(d->SubWindow()->systemMenu());
+    int separators = 0;
+    for (QMenu* menu : menus) {
+        menu->popup(Form1->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QImage image = menu->grab().toImage();
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() || !action->isVisible())
+                continue;
+            ++separators;
+            const QRect place = menu->actionGeometry(action);
+            int dark = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        ++dark;
+            QVERIFY2(dark == 0, qPrintable(QStringLiteral("%1 dark pixels in a separator of %2")
+                                               .arg(dark)
+                                               .arg(menu->title())));
+        }
+        menu->close();
+    }
+    // Datei 2, ? 1; the document's Datei 3, Bearbeiten 3, ? 1; the system menu 1.
+    QCOMPARE(separators, 11);
 }
 
 void tst_Frame::newAndOpen()

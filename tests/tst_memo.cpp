@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 
 class tst_Memo : public QObject {
     Q_OBJECT
@@ -20,6 +21,10 @@ private slots:
     void redoKeysDoNotPassTheSingleUndoStep_data();
     void redoKeysDoNotPassTheSingleUndoStep();
     void contextMenuOffersTheSingleUndoStepOnly();
+    void undoStepIsTheLastRun_data();
+    void undoStepIsTheLastRun();
+    void insertedTextIsAdmitted_data();
+    void insertedTextIsAdmitted();
 };
 
 // "ab", "", "cd", "": whole-text indices 0..9, cursor positions 0..7.
@@ -127,6 +132,83 @@ void tst_Memo::contextMenuOffersTheSingleUndoStepOnly()
         if (action->objectName() == QLatin1String("edit-undo"))
             action->trigger(); // undoes the undo
     QCOMPARE(memo.Text(), QByteArray("ab"));
+}
+
+void tst_Memo::undoStepIsTheLastRun_data()
+{
+    // Keys, one per character: letters type themselves, "<" Left, ">" Right,
+    // "^" Home, "$" End, "#" Backspace, "~" Delete, "!" the memo's Undo.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("undone");
+    // The history before the run (an insertion elsewhere, undone and undone
+    // again) must not change what the step takes back.
+    QTest::newRow("Rücktaste, neues Dokument") << "abXc##" << "ab" << "abXc";
+    QTest::newRow("Rücktaste nach Rückgängig") << "abc<X!!##" << "ac" << "abXc";
+    QTest::newRow("Rücktaste am Ende nach Rückgängig") << "abc<X!!$##" << "ab" << "abXc";
+    QTest::newRow("Entf nach Rückgängig") << "abc^X!!^~~" << "bc" << "Xabc";
+    QTest::newRow("Tippen nach Rückgängig") << "abc<X!!$yz" << "abXcyz" << "abXc";
+    QTest::newRow("Tippen, Rücktaste: zwei Läufe") << "abcd##" << "ab" << "abcd";
+    QTest::newRow("Caret bewegt: neuer Lauf") << "ab<>cd" << "abcd" << "ab";
+}
+
+void tst_Memo::undoStepIsTheLastRun()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, undone);
+    TMemo memo;
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    for (const QChar k : keys) {
+        switch (k.unicode()) {
+        case '<': QTest::keyClick(&memo, Qt::Key_Left); break;
+        case '>': QTest::keyClick(&memo, Qt::Key_Right); break;
+        case '^': QTest::keyClick(&memo, Qt::Key_Home); break;
+        case '$': QTest::keyClick(&memo, Qt::Key_End); break;
+        case '#': QTest::keyClick(&memo, Qt::Key_Backspace); break;
+        case '~': QTest::keyClick(&memo, Qt::Key_Delete); break;
+        case '!': memo.Undo(); break;
+        default: QTest::keyClick(&memo, k.toLatin1()); break;
+        }
+    }
+    QCOMPARE(QString::fromLatin1(memo.Text()), text);
+    memo.Undo();
+    QCOMPARE(QString::fromLatin1(memo.Text()), undone);
+    memo.Undo(); // the second undo reverses the first
+    QCOMPARE(QString::fromLatin1(memo.Text()), text);
+}
+
+// A program insertion holds only what the code page holds and real line
+// breaks; the memo's text then reads back exactly as it is shown.
+void tst_Memo::insertedTextIsAdmitted_data()
+{
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<bool>("refs");
+    QTest::addColumn<QByteArray>("text");
+    const QString separators = QStringLiteral("a\u2028b\u2029c\u0085d\r\ne\rf\ng");
+    QTest::newRow("Trenner") << separators << false << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng");
+    QTest::newRow("Trenner, Verweise") << separators << true << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng");
+    QTest::newRow("Qt-Rahmenmarken") << QStringLiteral("a\uFDD0b\uFDD1c") << true << QByteArray("a\r\nb\r\nc");
+    const QString foreign = QStringLiteral("ä€ω") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("\u2013x");
+    QTest::newRow("fremde Zeichen") << foreign << false << QByteArray("\xe4\x80??\x96x");
+    QTest::newRow("fremde Zeichen, Verweise") << foreign << true << QByteArray("\xe4\x80&#969;&#128512;\x96x");
+    QTest::newRow("einzelnes Surrogat") << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") << true
+                                        << QByteArray("a?b");
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false << QByteArray("ab");
+}
+
+void tst_Memo::insertedTextIsAdmitted()
+{
+    QFETCH(QString, inserted);
+    QFETCH(bool, refs);
+    QFETCH(QByteArray, text);
+    TMemo memo;
+    memo.SetForeignCharRefs(refs);
+    memo.SetSelText(inserted);
+    QCOMPARE(memo.Text(), text);
+    QCOMPARE(memo.document()->blockCount(), int(text.count("\r\n")) + 1);
+    QCOMPARE(memo.SelStart(), int(text.size()));
 }
 
 QTEST_MAIN(tst_Memo)

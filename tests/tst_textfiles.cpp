@@ -2,6 +2,7 @@
 // and the file-name helpers.
 #include "Errors.h"
 #include "FileNames.h"
+#include "OrdinaryUser.h"
 #include "ProgramFixture.h"
 #include "SysUtils.h"
 #include "TextFile.h"
@@ -9,9 +10,22 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <memory>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+QStringList DirEntries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
 
 class tst_TextFiles : public QObject {
     Q_OBJECT
@@ -32,6 +46,9 @@ private slots:
     void fileExists();
     void fileNames_data();
     void fileNames();
+    void saveLines();
+    void saveLinesFailures_data();
+    void saveLinesFailures();
 
 private:
     QTemporaryDir Dir;
@@ -231,6 +248,94 @@ void tst_TextFiles::fileNames()
     QCOMPARE(LoadStringsFromFile(path), QStringList{"x"});
     // The file on disk has exactly the bytes of the name.
     QCOMPARE(::unlink((QFile::encodeName(Dir.path()) + '/' + bytes).constData()), 0);
+}
+
+// Saving replaces the file in one step: the new text in Windows-1252 with
+// CR LF, the old file's permissions, a link still a link to it, and nothing
+// left beside it.
+void tst_TextFiles::saveLines()
+{
+    const QString dir = Dir.filePath("save");
+    QVERIFY(QDir().mkpath(dir));
+    const QString file = dir + "/liste.txt";
+    SaveTextLines(file, {"C:\\Größe €", "", "/bin/x"});
+    QCOMPARE(ReadFileBytes(file), QByteArray("C:\\Gr\xF6\xDF" "e \x80\r\n\r\n/bin/x\r\n"));
+    QCOMPARE(DirEntries(dir), QStringList{"liste.txt"});
+
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    SaveTextLines(file, {"neu"});
+    QCOMPARE(ReadFileBytes(file), QByteArray("neu\r\n"));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+
+    QVERIFY(QFile::link(file, dir + "/verweis.txt"));
+    SaveTextLines(dir + "/verweis.txt", {"über den Verweis"});
+    QVERIFY(QFileInfo(dir + "/verweis.txt").isSymLink());
+    QCOMPARE(ReadFileBytes(file), QByteArray("\xFC" "ber den Verweis\r\n"));
+    QCOMPARE(DirEntries(dir), (QStringList{"liste.txt", "verweis.txt"}));
+
+    // A name that is no UTF-8.
+    const QString odd = DecodeFileName(QFile::encodeName(dir) + "/gr\xF6\xDF" "e.txt");
+    SaveTextLines(odd, {"x"});
+    QFile f;
+    const int fd = ::open((QFile::encodeName(dir) + "/gr\xF6\xDF" "e.txt").constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QVERIFY(f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(f.readAll(), QByteArray("x\r\n"));
+}
+
+void tst_TextFiles::saveLinesFailures_data()
+{
+    QTest::addColumn<QString>("name");     // in the directory "d"
+    QTest::addColumn<int>("fileMode");     // 0: no such file before
+    QTest::addColumn<int>("dirMode");
+    QTest::addColumn<bool>("ordinaryUser");
+    QTest::addColumn<int>("code");         // 0: saved
+    QTest::newRow("missing directory") << "fehlt/liste.txt" << 0 << 0755 << false << 3;
+    QTest::newRow("name of a directory") << "ordner" << 0 << 0755 << false << 5;
+    QTest::newRow("read-only file, even for the superuser") << "liste.txt" << 0444 << 0755 << false << 5;
+    QTest::newRow("file the system will not let us write") << "liste.txt" << 0464 << 0777 << true << 5;
+    QTest::newRow("closed directory, no file") << "liste.txt" << 0 << 0555 << true << 5;
+    QTest::newRow("closed directory, writable file: written in place") << "liste.txt" << 0666 << 0555 << true << 0;
+}
+
+// A save that fails raises the input/output error and leaves the old file and
+// the directory as they were.
+void tst_TextFiles::saveLinesFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(int, fileMode);
+    QFETCH(int, dirMode);
+    QFETCH(bool, ordinaryUser);
+    QFETCH(int, code);
+    const QString dir = Dir.filePath("d");
+    QDir(dir).removeRecursively();
+    QVERIFY(QDir().mkpath(dir + "/ordner"));
+    const QString file = dir + '/' + name;
+    const QByteArray old("alt\r\n");
+    if (fileMode) {
+        WriteFileBytes(file, old);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)), 0);
+    }
+    const QStringList before = DirEntries(dir);
+    QCOMPARE(::chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir).constData(), mode_t(dirMode)), 0);
+    int raised = 0;
+    {
+        std::unique_ptr<TOrdinaryUser> user(ordinaryUser ? new TOrdinaryUser : nullptr);
+        QVERIFY(!user || user->Ok());
+        try {
+            SaveTextLines(file, {"neu"});
+        } catch (const EInOutError& e) {
+            raised = e.ErrorCode;
+        }
+    }
+    QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
+    QCOMPARE(raised, code);
+    QCOMPARE(DirEntries(dir), before);
+    if (fileMode)
+        QCOMPARE(ReadFileBytes(file), code ? old : QByteArray("neu\r\n"));
 }
 
 QTEST_MAIN(tst_TextFiles)

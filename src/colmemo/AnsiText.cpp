@@ -55,4 +55,74 @@ QByteArray NormalizeLineBreaks(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+// Characters that end a line wherever they stand in Qt's text: CR and LF,
+// Unicode's separators, NEL, and the frame markers QTextCursor::insertText
+// turns into a new block.
+bool IsLineBreak(char16_t c)
+{
+    switch (c) {
+    case u'\r':
+    case u'\n':
+    case 0x0085: // NEL
+    case 0x2028: // LINE SEPARATOR
+    case 0x2029: // PARAGRAPH SEPARATOR
+    case 0xFDD0: // Qt's QTextBeginningOfFrame
+    case 0xFDD1: // Qt's QTextEndOfFrame
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool IsAdmissible(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0 || !IsEncodable(u))
+            return false;
+    }
+    return true;
+}
+
+QString Admissible(const QString& text, bool charRefs)
+{
+    if (IsAdmissible(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0)
+            continue;
+        if (IsLineBreak(c)) {
+            out.append(QLatin1Char('\n'));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (IsEncodable(c)) {
+            out.append(QChar(c));
+            continue;
+        }
+        char32_t codePoint = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            out.append(QLatin1Char('?'));
+            continue;
+        }
+        if (charRefs)
+            out.append(QStringLiteral("&#%1;").arg(quint32(codePoint)));
+        else
+            out.append(QLatin1Char('?'));
+    }
+    return out;
+}
+
 } // namespace Ansi

@@ -15,4 +15,19 @@ void EncodeTo(const QString& text, QByteArray& out);
 // Every line break (CR LF, lone CR, lone LF) becomes CR LF.
 QByteArray NormalizeLineBreaks(const QByteArray& bytes);
 
+// True when every character of `text` is a character of the code page other
+// than NUL (CR and LF are line breaks to Qt), so that what it shows is what
+// is saved.
+bool IsAdmissible(const QString& text);
+
+// Text that enters the editor from outside (a key, an input method, the
+// clipboard, a drop, a program insertion), made of characters the code page
+// holds: every line break, Unicode's line and paragraph separators, NEL and
+// Qt's frame markers included, becomes one '\n'; NUL is dropped; every other
+// character outside the code page becomes a decimal character reference
+// ("&#969;", one for a surrogate pair: "&#128512;") when `charRefs` is set,
+// else "?", as the platform's own clipboard conversion gives it. A lone
+// surrogate names no character and becomes "?" either way.
+QString Admissible(const QString& text, bool charRefs);
+
 } // namespace Ansi

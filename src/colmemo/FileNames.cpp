@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include <unistd.h>
+
 namespace {
 
 // Length of the valid UTF-8 sequence starting at p (at most `left` bytes),
@@ -105,4 +107,23 @@ QByteArray EncodeFileName(const QString& name)
         }
     }
     return out;
+}
+
+QByteArray AbsoluteFileName(const QString& name)
+{
+    QByteArray bytes = EncodeFileName(name);
+    if (bytes.startsWith('/'))
+        return bytes;
+    char buffer[4096];
+    if (!::getcwd(buffer, sizeof buffer))
+        return bytes;
+    QByteArray dir(buffer);
+    if (!dir.endsWith('/'))
+        dir.append('/');
+    return dir + bytes;
+}
+
+QUrl FileUrl(const QString& name)
+{
+    return QUrl::fromEncoded("file://" + AbsoluteFileName(name).toPercentEncoding("/"), QUrl::StrictMode);
 }

@@ -8,8 +8,16 @@
 // surrogate U+DC80 + (byte - 0x80) and turns back into that byte.
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 // The file system's bytes of a name (UTF-8, escaped bytes restored).
 QByteArray EncodeFileName(const QString& name);
 // A name read from the file system (a directory entry, the command line).
 QString DecodeFileName(const QByteArray& bytes);
+
+// The name's bytes as an absolute path: a relative name is taken from the
+// current directory of the moment.
+QByteArray AbsoluteFileName(const QString& name);
+// A file URL made from the absolute name's bytes (percent-encoded), so that
+// blanks, "#", "%", "?" and bytes that are no UTF-8 name the right file.
+QUrl FileUrl(const QString& name);

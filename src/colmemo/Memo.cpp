@@ -2,24 +2,21 @@
 
 #include "Ansi.h"
 #include "AnsiText.h"
+#include "DocumentFile.h"
 #include "Errors.h"
-#include "FileNames.h"
 
 #include <QContextMenuEvent>
-#include <QFile>
+#include <QDropEvent>
 #include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <climits>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,6 +31,8 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     // The edit control offers one undo step, never a redo of its own.
     connect(document(), &QTextDocument::undoCommandAdded, this, [this] { FLastWasUndo = false; });
+    connect(document(), &QTextDocument::contentsChange, this, [this] { EndRun(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { EndRun(); });
     SetWordWrap(true);
     SetScrollBars(ssVertical);
 }
@@ -88,21 +87,9 @@ qint64 TMemo::TextLength() const
 
 void TMemo::LoadFromFile(const QString& fileName)
 {
-    QFile file;
-    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        throw EFOpenError(Utf8(fileName));
-    }
     // Line breaks only ever grow the text: a file beyond the position range
     // is refused before it is read.
-    if (file.size() > INT_MAX)
-        throw EOutOfResources();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(Utf8(fileName));
-    file.close();
+    const QByteArray bytes = ReadDocumentFile(fileName, INT_MAX);
 
     // The edit control holds no NUL characters; cutting the text there would
     // lose data silently, so such a file is refused as a whole.
@@ -125,15 +112,7 @@ void TMemo::LoadFromFile(const QString& fileName)
 
 void TMemo::SaveToFile(const QString& fileName) const
 {
-    const QByteArray bytes = Text();
-    QSaveFile file(fileName);
-    // Where no temporary file can be made beside the target (a directory we
-    // may not write to, holding a file we may), write the file directly.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(Utf8(fileName));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(Utf8(fileName));
+    WriteDocumentFile(fileName, Text());
 }
 
 bool TMemo::Modified() const
@@ -215,14 +194,20 @@ QString TMemo::SelText() const
 void TMemo::SetSelText(const QString& text)
 {
     QTextDocument* doc = document();
+    const QString admitted = Admissible(text);
     // Program insertions cannot be undone: switching undo off empties it.
     doc->setUndoRedoEnabled(false);
     QTextCursor c = textCursor();
-    c.insertText(text);
+    c.insertText(admitted);
     setTextCursor(c);
     doc->setUndoRedoEnabled(true);
     FLastWasUndo = false;
     doc->setModified(true);
+}
+
+QString TMemo::Admissible(const QString& text) const
+{
+    return Ansi::Admissible(text, FForeignCharRefs);
 }
 
 QChar TMemo::KeyPress(QChar key)
@@ -230,6 +215,30 @@ QChar TMemo::KeyPress(QChar key)
     OnKeyPress(this, key);
     return key;
 }
+
+namespace {
+
+// Every key that makes a line on the screen makes a line break in the text:
+// Qt would put U+2028 into the text for Shift+Enter and nothing for
+// Ctrl+Enter, where the platform's edit control breaks the line.
+bool MakesLine(const QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+        && !(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+        return true;
+    return event->matches(QKeySequence::InsertLineSeparator)
+           || event->matches(QKeySequence::InsertParagraphSeparator);
+}
+
+// Text the base control inserts for a key: it takes a key's text only when it
+// begins with a printable character or a tab.
+bool InsertsText(const QString& text)
+{
+    return !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\t'));
+}
+
+} // namespace
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
@@ -239,22 +248,68 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const QString text = event->text();
-    if (!OnKeyPress || text.size() != 1) {
-        QPlainTextEdit::keyPressEvent(event);
+    if (MakesLine(event)) {
+        const QChar key = OnKeyPress ? KeyPress(QLatin1Char('\r')) : QChar(QLatin1Char('\r'));
+        if (key == QLatin1Char('\r')) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                            event->isAutoRepeat(), event->count());
+            KeyEdit(rnTyping, [&] { QPlainTextEdit::keyPressEvent(&enter); });
+            event->accept();
+        } else if (key.isNull()) {
+            event->accept();
+        } else {
+            // The handler typed another character in place of the line break.
+            QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key), event->isAutoRepeat(),
+                            event->count());
+            TypeText(QString(key), &typed);
+            event->accept();
+        }
         return;
     }
-    const QChar key = KeyPress(text.front());
-    if (key.isNull()) {
-        event->accept();
-    } else if (key == text.front()) {
-        QPlainTextEdit::keyPressEvent(event);
-    } else {
-        QKeyEvent changed(event->type(), event->key(), event->modifiers(), QString(key), event->isAutoRepeat(),
-                          event->count());
-        QPlainTextEdit::keyPressEvent(&changed);
-        event->setAccepted(changed.isAccepted());
+    QString text = event->text();
+    if (OnKeyPress && text.size() == 1) {
+        const QChar key = KeyPress(text.front());
+        if (key.isNull()) {
+            event->accept();
+            return;
+        }
+        text = QString(key);
     }
+    TypeText(text, event);
+}
+
+void TMemo::TypeText(const QString& text, QKeyEvent* event)
+{
+    const QString admitted = Admissible(text);
+    if (admitted != text && admitted.contains(QLatin1Char('\n'))) {
+        // A separator typed as a character: the base control would show it
+        // as a line break of its own kind, or insert nothing.
+        KeyEdit(rnTyping, [&] {
+            QTextCursor c = textCursor();
+            c.insertText(admitted);
+            setTextCursor(c);
+        });
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    TRun kind = rnNone;
+    if (InsertsText(admitted)) {
+        kind = rnTyping;
+    } else if (!textCursor().hasSelection() && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        if (event->key() == Qt::Key_Backspace)
+            kind = rnBackspace;
+        else if (event->key() == Qt::Key_Delete)
+            kind = rnDelete;
+    }
+    if (admitted == event->text()) {
+        KeyEdit(kind, [&] { QPlainTextEdit::keyPressEvent(event); });
+        return;
+    }
+    QKeyEvent changed(event->type(), event->key(), event->modifiers(), admitted, event->isAutoRepeat(),
+                      event->count());
+    KeyEdit(kind, [&] { QPlainTextEdit::keyPressEvent(&changed); });
+    event->setAccepted(changed.isAccepted());
 }
 
 // Dead keys and compose sequences arrive as an input method's commit, not as
@@ -262,20 +317,81 @@ void TMemo::keyPressEvent(QKeyEvent* event)
 void TMemo::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
-    if (!OnKeyPress || commit.size() != 1) {
+    if (commit.isEmpty()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    const QChar key = KeyPress(commit.front());
-    if (key == commit.front()) {
-        QPlainTextEdit::inputMethodEvent(event);
+    QString text = commit;
+    if (OnKeyPress && commit.size() == 1) {
+        const QChar key = KeyPress(commit.front());
+        text = key.isNull() ? QString() : QString(key);
+    }
+    text = Admissible(text);
+    if (text == commit) {
+        KeyEdit(rnTyping, [&] { QPlainTextEdit::inputMethodEvent(event); });
         return;
     }
     QInputMethodEvent changed(event->preeditString(), event->attributes());
-    changed.setCommitString(key.isNull() ? QString() : QString(key), event->replacementStart(),
-                            event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&changed);
+    changed.setCommitString(text, event->replacementStart(), event->replacementLength());
+    KeyEdit(text.isEmpty() ? rnNone : rnTyping, [&] { QPlainTextEdit::inputMethodEvent(&changed); });
     event->setAccepted(changed.isAccepted());
+}
+
+void TMemo::KeyEdit(TRun kind, const std::function<void()>& edit)
+{
+    QTextDocument* doc = document();
+    QTextCursor before = textCursor();
+    const int position = before.position();
+    const int anchor = before.anchor();
+    const int revision = doc->revision();
+    FInKeyEdit = true;
+    struct TLeave {
+        bool& Flag;
+        ~TLeave() { Flag = false; }
+    } leave{FInKeyEdit};
+    if (kind == rnNone) {
+        // Keys that move the caret or edit otherwise end the run; a modifier
+        // pressed on its own does not.
+        edit();
+        const QTextCursor after = textCursor();
+        if (doc->revision() != revision || after.position() != position || after.anchor() != anchor)
+            FRun = rnNone;
+        return;
+    }
+    // Qt merges undo steps only where the text's pieces lie side by side in
+    // its buffer, which depends on how the text came about; the edit block
+    // makes the run one step whatever the history.
+    const bool goesOn = kind == FRun && position == anchor && position == FRunEnd && doc->isUndoAvailable()
+                        && !FLastWasUndo;
+    if (goesOn)
+        before.joinPreviousEditBlock();
+    else
+        before.beginEditBlock();
+    edit();
+    before.endEditBlock();
+    FRun = kind;
+    FRunEnd = textCursor().position();
+}
+
+void TMemo::EndRun()
+{
+    if (!FInKeyEdit)
+        FRun = rnNone;
+}
+
+bool TMemo::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && source->hasText() && !Admissible(source->text()).isEmpty();
+}
+
+// Paste, middle-click paste and drops, from this memo or any other program.
+void TMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText())
+        return;
+    QMimeData admitted;
+    admitted.setText(Admissible(source->text()));
+    QPlainTextEdit::insertFromMimeData(&admitted);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
@@ -305,6 +421,60 @@ QMimeData* TMemo::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     data->setText(text);
     return data;
+}
+
+bool TMemo::DragAccepted(QDropEvent* event, TDragState state)
+{
+    if (!OnDragOver)
+        return false;
+    bool accept = false;
+    const QPoint at = event->position().toPoint();
+    OnDragOver(this, event->source(), at.x(), at.y(), state, accept);
+    return accept;
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* event)
+{
+    FDragTaken = DragAccepted(event, dsDragEnter);
+    if (FDragTaken)
+        event->acceptProposedAction();
+    else
+        QPlainTextEdit::dragEnterEvent(event);
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event)
+{
+    FDragTaken = DragAccepted(event, dsDragMove);
+    if (FDragTaken)
+        event->acceptProposedAction();
+    else
+        QPlainTextEdit::dragMoveEvent(event);
+}
+
+void TMemo::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    if (FDragTaken) {
+        FDragTaken = false;
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::dragLeaveEvent(event);
+}
+
+// A taken drop neither moves the caret nor takes the focus: the handler
+// decides what happens, and a window that is not active stays inactive.
+void TMemo::dropEvent(QDropEvent* event)
+{
+    if (!FDragTaken) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    FDragTaken = false;
+    event->acceptProposedAction();
+    if (OnDragDrop) {
+        const QPoint at = event->position().toPoint();
+        OnDragDrop(this, event->source(), at.x(), at.y());
+    }
 }
 
 void TMemo::CutToClipboard() { cut(); }

@@ -20,6 +20,14 @@ using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
+// The class library's drag-and-drop events between the program's controls.
+// Source is the control the drag came from (null for a drag from another
+// program); X and Y are the point in the text area.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(QObject* Sender, QObject* Source, int X, int Y)>;
+
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -32,12 +40,12 @@ public:
     void SetText(const QByteArray& bytes);
     // Length of the whole text, line breaks counted as two.
     qint64 TextLength() const;
-    // Lines.LoadFromFile: the file's bytes become the text (line breaks made
-    // CR LF). Raises EFOpenError, EOutOfResources, or Exception for NUL bytes;
-    // the memo is unchanged then.
+    // Lines.LoadFromFile: the bytes of a regular file become the text (line
+    // breaks made CR LF). Raises EFOpenError, EOutOfResources, or Exception
+    // for NUL bytes; the memo is unchanged then.
     void LoadFromFile(const QString& fileName);
-    // Lines.SaveToFile: the text byte for byte. The old file is replaced only
-    // once the new one is complete. Raises EFCreateError.
+    // Lines.SaveToFile: the text byte for byte, the file keeping its identity
+    // (WriteDocumentFile). Raises EFCreateError.
     void SaveToFile(const QString& fileName) const;
 
     // --- state ---
@@ -54,8 +62,21 @@ public:
     void SetSelLength(int len);  // extends from SelStart
     QString SelText() const;
     // Replaces the selection (or inserts at the caret) as a change that
-    // cannot be undone; sets the modified flag.
+    // cannot be undone; sets the modified flag. The text enters as
+    // Admissible makes it.
     void SetSelText(const QString& text);
+
+    // --- text that enters from outside ---
+    // What the memo shows is what is saved: every character that enters it
+    // (typed, committed by an input method, pasted, dropped, inserted by the
+    // program) is one the code page holds, or a line break. A character
+    // outside the code page enters as a decimal character reference
+    // ("&#969;") while ForeignCharRefs is set, else as "?". The document
+    // window keeps it in step with its AutoUmlaut mode.
+    bool ForeignCharRefs() const { return FForeignCharRefs; }
+    void SetForeignCharRefs(bool on) { FForeignCharRefs = on; }
+    // `text` as it would enter the memo now.
+    QString Admissible(const QString& text) const;
 
     // --- clipboard and selection commands ---
     void CutToClipboard();
@@ -86,20 +107,55 @@ public:
     static QString ToDocumentText(const QByteArray& bytes);
 
     // Typed characters only: a key's text, or an input method's commit of a
-    // single character (dead keys, compose). Pasted, dropped and loaded text
+    // single character (dead keys, compose); every key that makes a line
+    // (Enter with Shift or Ctrl too) types CR. Pasted, dropped and loaded text
     // never passes through it.
     TKeyPressEvent OnKeyPress;
+
+    // Asked for every position of a drag over the text: a drag it accepts is
+    // dropped through OnDragDrop alone, and where the drop lands is the
+    // handler's concern (Qt shows no drop caret for it). Drags it does not
+    // accept, such as text from other programs or the memo's own selection,
+    // are the edit control's as usual.
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // The run of typing or deleting that the single undo step reverses as a
+    // whole: keys of one kind, each acting where the last one left the caret.
+    enum TRun { rnNone, rnTyping, rnBackspace, rnDelete };
+
     // Runs OnKeyPress for `key`; returns the character to insert (null: none).
     QChar KeyPress(QChar key);
+    // Types `text` (a key's text after OnKeyPress) for `event`.
+    void TypeText(const QString& text, QKeyEvent* event);
+    // Runs the base control's handling of a key or input-method event as an
+    // edit of the given kind, joined to the last undo step when it goes on
+    // with the same run.
+    void KeyEdit(TRun kind, const std::function<void()>& edit);
+    // Any change of the text or move of the caret that is not a key's edit
+    // ends the run.
+    void EndRun();
+    // Asks OnDragOver about the drag; false when it is unassigned.
+    bool DragAccepted(QDropEvent* event, TDragState state);
 
     TScrollStyle FScrollBars = ssVertical;
     bool FLastWasUndo = false;
+    bool FForeignCharRefs = false;
+    TRun FRun = rnNone;
+    int FRunEnd = -1;
+    bool FInKeyEdit = false;
+    bool FDragTaken = false; // the drag in progress is OnDragOver's
 };

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Cursors.h"
+#include "Errors.h"
 #include "Menus.h"
 #include "Ui.h"
 #include "Unit1.h"
@@ -16,6 +17,8 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 TApplication* Application = nullptr;
 
@@ -49,13 +52,26 @@ QString TApplication::ErrorBoxText(const QString& message)
     return message;
 }
 
+bool TApplication::LoadQtTranslation(QTranslator* translator, const QStringList& directories)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    for (const QString& directory : directories) {
+        if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"), directory))
+            return true;
+    }
+    return false;
+}
+
 void TApplication::Initialize()
 {
+    QLocale::setDefault(ProgramLocale(QLocale::system()));
     auto* translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (LoadQtTranslation(translator, {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)}))
         QCoreApplication::installTranslator(translator);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentaril.png")));
+    // Lets the desktop match our windows to the installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zentaril"));
     RegisterHotSpotCursor();
     // Quitting is the frame's decision (its close runs the save questions);
     // a closing tool window must not end the program.
@@ -93,9 +109,31 @@ int TApplication::Run()
     return result;
 }
 
+namespace {
+
+const char* const kOutOfMemory = "Zu wenig Arbeitsspeicher";
+const char* const kUnexpected = "Unerwarteter Fehler, der Vorgang wurde abgebrochen";
+
+} // namespace
+
+QString TApplication::ErrorMessage(const std::exception& e)
+{
+    if (dynamic_cast<const Exception*>(&e))
+        return QString::fromUtf8(e.what());
+    // A length error is a request for more than any container can hold.
+    if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+        return QString::fromUtf8(kOutOfMemory);
+    return QString::fromUtf8(kUnexpected);
+}
+
 void TApplication::HandleException(const std::exception& e)
 {
-    Ui().MessageBox(ErrorBoxText(QString::fromUtf8(e.what())), Title, MB_OK + MB_ICONSTOP);
+    Ui().MessageBox(ErrorBoxText(ErrorMessage(e)), Title, MB_OK + MB_ICONSTOP);
+}
+
+void TApplication::HandleUnknownException()
+{
+    Ui().MessageBox(ErrorBoxText(QString::fromUtf8(kUnexpected)), Title, MB_OK + MB_ICONSTOP);
 }
 
 void TApplication::Terminate()
@@ -133,5 +171,18 @@ bool Guard(const std::function<void()>& code)
         else
             std::fprintf(stderr, "%s\n", e.what());
         return false;
+    } catch (...) {
+        if (Application)
+            Application->HandleUnknownException();
+        else
+            std::fprintf(stderr, "%s\n", kUnexpected);
+        return false;
     }
+}
+
+QLocale ProgramLocale(const QLocale& system)
+{
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::German, QLocale::Germany);
+    return system;
 }

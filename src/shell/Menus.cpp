@@ -144,8 +144,11 @@ void TMenuItem::UpdateAction()
         FMenu->setEnabled(FEnabled);
         return;
     }
+    // A separator is a line and nothing else: the style would draw its text
+    // at the line's left end.
     const QString keys = ShortCutToText(FShortCut);
-    FAction->setText(keys.isEmpty() ? FCaption : FCaption + QLatin1Char('\t') + keys);
+    if (!FAction->isSeparator())
+        FAction->setText(keys.isEmpty() ? FCaption : FCaption + QLatin1Char('\t') + keys);
     FAction->setEnabled(FEnabled);
     // Only a checked item shows a check box, as in the platform's menus.
     FAction->setCheckable(FChecked);

@@ -24,22 +24,6 @@ bool IsUrl(const QString& file)
     return scheme.match(file).hasMatch();
 }
 
-// The file's bytes as an absolute path, relative names taken from the
-// current directory (as the started program would see them).
-QByteArray AbsoluteName(const QString& file)
-{
-    QByteArray name = EncodeFileName(file);
-    if (name.startsWith('/'))
-        return name;
-    char buffer[4096];
-    if (!::getcwd(buffer, sizeof buffer))
-        return name;
-    QByteArray dir(buffer);
-    if (!dir.endsWith('/'))
-        dir.append('/');
-    return dir + name;
-}
-
 // A program file: a regular file we may execute that the system can start
 // (a binary or a script with "#!"). Files on disks that mark everything
 // executable are documents all the same.
@@ -107,7 +91,7 @@ void TDesktopShell::Execute(const TShellRequest& request)
     const QString& file = request.File;
     if (file.isEmpty())
         return;
-    const QByteArray path = AbsoluteName(file);
+    const QByteArray path = AbsoluteFileName(file);
     struct stat st;
     const bool local = ::stat(path.constData(), &st) == 0;
     if (!local && IsUrl(file)) {
@@ -121,6 +105,5 @@ void TDesktopShell::Execute(const TShellRequest& request)
         QProcess::startDetached(program, {}, QString());
         return;
     }
-    // A file URL built from the name's bytes, never by pasting text.
-    OpenUrl(QUrl::fromEncoded("file://" + path.toPercentEncoding("/")));
+    OpenUrl(FileUrl(file));
 }

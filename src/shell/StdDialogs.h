@@ -29,8 +29,14 @@ public:
     QString Filter;
     // 1-based number of the chosen file type.
     int FilterIndex = 1;
-    // The full name of the chosen file after a confirmed Execute.
+    // The full name of the chosen file after a confirmed Execute. When it
+    // holds a directory the dialog starts there, with the name selected.
     QString FileName;
+    // The dialog's caption; empty for the standard one.
+    QString Title;
+    // Where the dialog starts when FileName names no directory; empty for the
+    // current one.
+    QString InitialDir;
     // Added to a typed name that has no extension; empty for none.
     QString DefaultExt;
     unsigned Options = ofHideReadOnly | ofEnableSizing;

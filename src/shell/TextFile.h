@@ -39,6 +39,22 @@ private:
     qsizetype FPos = 0;
 };
 
+// The platform's input/output error code for a system error number (errno)
+// met on `fileName`, as TTextFile raises it; `creating` when the call was
+// to make the file.
+int InOutErrorCode(int errorNumber, const QString& fileName, bool creating = false);
+
+// Replaces a line-by-line text file with `lines`, each written as
+// Windows-1252 followed by CR LF. The text goes to a new file beside the old
+// one, which is then renamed over it, so a failed save never leaves a
+// truncated file; an existing file keeps its permissions, and a link keeps
+// pointing at it. Raises EInOutError with TTextFile's codes: 3 when the
+// directory does not exist, 5 when the file is read-only (no write permission
+// bit set, which holds for the superuser too, or the system refuses writing to
+// it). Where only the directory is closed to us and the file itself is
+// writable, the file is overwritten in place.
+void SaveTextLines(const QString& fileName, const QStringList& lines);
+
 // Splits bytes into entries at CR LF, CR or LF; a NUL ends the text; a line
 // break at the end makes no empty last entry.
 QStringList SplitTextLines(const QByteArray& bytes);

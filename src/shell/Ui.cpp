@@ -8,7 +8,10 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMessageBox>
 
 namespace {
@@ -51,6 +54,27 @@ protected:
         QMessageBox::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+// Qt's file list writes sizes and dates in the system's locale, which may be
+// no locale at all (C); they are written in the program's (QLocale()).
+class TProgramFormats : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        enum { ColumnSize = 1, ColumnModified = 3 };
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != ColumnSize && index.column() != ColumnModified))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == ColumnModified)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        if (files->isDir(source))
+            return QIdentityProxyModel::data(index, role);
+        return QLocale().formattedDataSize(files->size(source));
+    }
 };
 
 } // namespace
@@ -109,6 +133,7 @@ std::unique_ptr<QFileDialog> TQtUi::CreateFileDialog(TOpenDialog& dialog, QWidge
     // its default suffix can follow the chosen type while it is open.
     fd->setOption(QFileDialog::DontUseNativeDialog);
     fd->setOption(QFileDialog::HideNameFilterDetails);
+    fd->setProxyModel(new TProgramFormats(fd.get()));
     if (dialog.IsSave()) {
         fd->setAcceptMode(QFileDialog::AcceptSave);
         fd->setFileMode(QFileDialog::AnyFile);
@@ -122,12 +147,15 @@ std::unique_ptr<QFileDialog> TQtUi::CreateFileDialog(TOpenDialog& dialog, QWidge
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
         fd->selectNameFilter(filters.at(dialog.FilterIndex - 1));
     fd->setDefaultSuffix(dialog.DefaultExt);
-    if (!dialog.FileName.isEmpty()) {
-        const QFileInfo info(dialog.FileName);
-        if (info.isAbsolute())
-            fd->setDirectory(info.absolutePath());
+    if (!dialog.Title.isEmpty())
+        fd->setWindowTitle(dialog.Title);
+    const QFileInfo info(dialog.FileName);
+    if (!dialog.FileName.isEmpty() && info.isAbsolute())
+        fd->setDirectory(info.absolutePath());
+    else if (!dialog.InitialDir.isEmpty())
+        fd->setDirectory(dialog.InitialDir);
+    if (!dialog.FileName.isEmpty())
         fd->selectFile(info.fileName());
-    }
     QFileDialog* raw = fd.get();
     QObject::connect(raw, &QFileDialog::filterSelected, raw, [raw, &dialog] {
         const int index = ChosenType(*raw, dialog);

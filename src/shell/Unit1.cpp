@@ -1,9 +1,18 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "ContactLinks.h"
+#include "DesktopDrops.h"
+#include "DirectoryListBox.h"
+#include "DriveComboBox.h"
+#include "FileListBox.h"
+#include "FilterComboBox.h"
+#include "ListBox.h"
 #include "Menus.h"
+#include "ShellRequests.h"
 #include "StdDialogs.h"
 #include "SysUtils.h"
+#include "TextFile.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -14,8 +23,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTabWidget>
+
+#include <algorithm>
 
 TForm1* Form1 = nullptr;
 
@@ -44,12 +56,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     PageControl1->addTab(TabSheet1, QStringLiteral("Dateisystem"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Clipbook"));
     layout->addWidget(PageControl1);
+    CreatePanel();
 
     ClientArea = new QMdiArea(client);
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
     layout->addWidget(ClientArea, 1);
     setCentralWidget(client);
     connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
+
+    DesktopDrops = new TDesktopDrops([this](const QStringList& files) { OpenFiles(files); }, this);
+    DesktopDrops->Watch(ClientArea->viewport());
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->Filter = QStringLiteral("HTML & TXT (*.htm, *.html, *.txt)|*.htm;*.html;*.txt|Alle Dateien (*.*)|*.*");
@@ -71,7 +87,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
-    // The children go with us; no menu update for them any more.
+    // The children go with us; no menu update or layout for them any more.
+    TabSheet1->parentWidget()->removeEventFilter(this);
     ClientArea->disconnect(this);
     for (QMdiSubWindow* sw : ClientArea->subWindowList())
         sw->disconnect(this);
@@ -97,12 +114,75 @@ void TForm1::CreateMenu()
     ffnen1->OnClick = [this](QObject* s) { ffnen1Click(s); };
     Programmlisteaufrufen1->OnClick = [this](QObject* s) { Programmlisteaufrufen1Click(s); };
     Beenden1->OnClick = [this](QObject* s) { Beenden1Click(s); };
+    ZurHomepage1->OnClick = [this](QObject* s) { ZurHomepage1Click(s); };
+    EMailschicken1->OnClick = [this](QObject* s) { EMailschicken1Click(s); };
     berZentaril1->OnClick = [this](QObject* s) { berZentaril1Click(s); };
 }
 
+// The panel's controls at the form's design positions; FormResize fits the
+// lower ones to the page height.
+void TForm1::CreatePanel()
+{
+    DriveComboBox1 = new TDriveComboBox(TabSheet1);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setGeometry(0, 0, 140, 19);
+
+    DirectoryListBox1 = new TDirectoryListBox(TabSheet1);
+    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setGeometry(0, 21, 140, 200);
+    DirectoryListBox1->SetItemHeight(16);
+
+    FileListBox1 = new TFileListBox(TabSheet1);
+    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    FileListBox1->setGeometry(0, 223, 140, 278);
+    FileListBox1->SetItemHeight(16);
+    FileListBox1->SetMask(QStringLiteral("*.htm;*.html;*.txt"));
+    FileListBox1->OnDblClick = [this](QObject* s) { FileListBox1DblClick(s); };
+    FileListBox1->OnKeyPress = [this](QObject* s, QChar& key) { FileListBox1KeyPress(s, key); };
+    FileListBox1->OnMouseDown = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        FileListBox1MouseDown(s, b, m, x, y);
+    };
+
+    FilterComboBox1 = new TFilterComboBox(TabSheet1);
+    FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
+    FilterComboBox1->setGeometry(0, 503, 140, 21);
+    FilterComboBox1->SetFilter(QStringLiteral("HTML & TXT (*.htm, *.html, *.txt)|*.htm;*.html;*.txt|Alle Dateien(*.*)|*.*"));
+    FilterComboBox1->OnChange = [this](QObject* s) { FilterComboBox1Change(s); };
+
+    DriveComboBox1->SetDirList(DirectoryListBox1);
+    DirectoryListBox1->SetFileList(FileListBox1);
+
+    Syntaxliste = new TListBox(TabSheet2);
+    Syntaxliste->setObjectName(QStringLiteral("Syntaxliste"));
+    Syntaxliste->setGeometry(0, 24, 140, 500);
+    Syntaxliste->SetItemHeight(13);
+    Syntaxliste->OnMouseDown = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        SyntaxlisteMouseDown(s, b, m, x, y);
+    };
+
+    // The frame's font, also where the style gives lists and combo boxes
+    // their own.
+    for (QWidget* control : std::initializer_list<QWidget*>{DriveComboBox1, DirectoryListBox1, FileListBox1,
+                                                            FilterComboBox1, Syntaxliste})
+        control->setFont(font());
+
+    // The pages change size with the tab widget, after the frame's own
+    // resize event when the frame is first shown: the panel follows them.
+    TabSheet1->parentWidget()->installEventFilter(this);
+}
+
+// The first step is the file panel's start directory: the first line of
+// Pfad.txt in the working directory the program was started in. An error
+// there ends this handler and skips the steps that follow it.
 void TForm1::FormCreate()
 {
-    // The file panel's start directory and the clipbook are read here.
+    if (FileExists(QStringLiteral("Pfad.txt"))) {
+        TTextFile pfad(QStringLiteral("Pfad.txt"));
+        pfad.Reset();
+        const QString dir = pfad.ReadLn();
+        DirectoryListBox1->SetDirectory(dir);
+        pfad.Close();
+    }
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -128,12 +208,92 @@ void TForm1::FormShow()
     Tile();
 }
 
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Guard([this] { FormResize(); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && TabSheet1 && watched == TabSheet1->parentWidget())
+        PanelAnordnen();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormResize()
+{
+    PanelAnordnen();
+    Tile();
+}
+
+// The file list ends 25 pixels above the pages' bottom, the filter chooser
+// and the snippet list 2 pixels above it. Both pages have the height of the
+// page area, also the one not shown. On pages too short for the file list
+// its height stays 0.
+void TForm1::PanelAnordnen()
+{
+    const int h = TabSheet1->parentWidget()->height();
+    FileListBox1->resize(FileListBox1->width(), std::max(0, h - 248));
+    FilterComboBox1->move(FilterComboBox1->x(), h - 23);
+    Syntaxliste->resize(Syntaxliste->width(), std::max(0, h - 26));
+}
+
+void TForm1::FilterComboBox1Change(QObject*)
+{
+    FileListBox1->SetMask(FilterComboBox1->Mask());
+}
+
+void TForm1::GewaehlteDateiOeffnen()
+{
+    const QString path = FileListBox1->FileName();
+    if (FileExists(path))
+        OpenDocument(path);
+    Tile();
+}
+
+void TForm1::FileListBox1DblClick(QObject*)
+{
+    GewaehlteDateiOeffnen();
+}
+
+// Enter opens; the key still reaches the list, where it does nothing more.
+void TForm1::FileListBox1KeyPress(QObject*, QChar& Key)
+{
+    if (Key == QChar(13))
+        GewaehlteDateiOeffnen();
+}
+
+void TForm1::FileListBox1MouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
+{
+    if (Button == Qt::LeftButton)
+        FileListBox1->BeginDrag(false, -1);
+}
+
+// The press has already selected the entry under the mouse: that snippet is
+// the one dragged.
+void TForm1::SyntaxlisteMouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
+{
+    if (Button == Qt::LeftButton)
+        Syntaxliste->BeginDrag(false, -1);
+}
+
 TForm2* TForm1::OpenDocument(const QString& fileName)
 {
     auto* doc = new TForm2(this);
     if (!fileName.isEmpty())
         doc->DateiLaden(fileName);
     return doc;
+}
+
+// A file that cannot be loaded shows its error and leaves its window empty;
+// the others open all the same.
+void TForm1::OpenFiles(const QStringList& fileNames)
+{
+    for (const QString& name : fileNames)
+        if (FileExists(name))
+            Guard([&] { OpenDocument(name); });
+    Tile();
 }
 
 void TForm1::Neu1Click(QObject*)
@@ -166,6 +326,19 @@ void ShowModeless(QWidget* dialog)
 void TForm1::Programmlisteaufrufen1Click(QObject*)
 {
     ShowModeless(Programmliste);
+}
+
+// The contact links go to the desktop with this window as their owner: the
+// home page in a maximised browser, the mail link with the desktop's default
+// action.
+void TForm1::ZurHomepage1Click(QObject*)
+{
+    ShellExecute(this, QStringLiteral("open"), HomepageUrl(), QString(), QString(), SW_SHOWMAXIMIZED);
+}
+
+void TForm1::EMailschicken1Click(QObject*)
+{
+    ShellExecute(this, QString(), MailLink(), QString(), QString(), SW_SHOWNORMAL);
 }
 
 void TForm1::berZentaril1Click(QObject*)

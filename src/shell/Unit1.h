@@ -7,10 +7,16 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QTabWidget;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileListBox;
+class TFilterComboBox;
 class TForm2;
+class TListBox;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
+class TDesktopDrops;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -22,8 +28,20 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr; // "Dateisystem"
     QWidget* TabSheet2 = nullptr; // "Clipbook"
+    // The file panel on "Dateisystem", top to bottom.
+    TDriveComboBox* DriveComboBox1 = nullptr;
+    TDirectoryListBox* DirectoryListBox1 = nullptr;
+    // One of the two drag sources of the program; a drop target compares a
+    // drag's source with it and asks it for FileName().
+    TFileListBox* FileListBox1 = nullptr;
+    TFilterComboBox* FilterComboBox1 = nullptr;
+    // The clipbook's snippets on "Clipbook", the other drag source.
+    TListBox* Syntaxliste = nullptr;
     QMdiArea* ClientArea = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
+    // Files dropped from the desktop's file manager on the frame or on any
+    // document window open in new document windows.
+    TDesktopDrops* DesktopDrops = nullptr;
 
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem* Datei1 = nullptr;
@@ -44,13 +62,32 @@ public:
     void ffnen1Click(QObject* Sender);
     // Show the long-lived dialogs without making them modal.
     void Programmlisteaufrufen1Click(QObject* Sender);
+    // "?": the home page and the mail link through the desktop shell.
+    void ZurHomepage1Click(QObject* Sender);
+    void EMailschicken1Click(QObject* Sender);
     void berZentaril1Click(QObject* Sender);
     void Beenden1Click(QObject* Sender);
 
     // --- form events ---
+    // The file panel's start directory from Pfad.txt; when that fails the
+    // steps after it are skipped (see the .cpp).
     void FormCreate();
     // Opens the file named by the command line, then tiles (see the .cpp).
     void FormShow();
+    // Lays out the side panel for the frame's new size, then tiles.
+    void FormResize();
+
+    // --- file panel ---
+    // Copies the chosen filter's mask to the file list.
+    void FilterComboBox1Change(QObject* Sender);
+    // Double-click, or Enter: opens the selected file in a new document
+    // window, then tiles (also when nothing was opened).
+    void FileListBox1DblClick(QObject* Sender);
+    void FileListBox1KeyPress(QObject* Sender, QChar& Key);
+    // A left press starts a pending drag of the file list.
+    void FileListBox1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // A left press starts a pending drag of the snippet list.
+    void SyntaxlisteMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
     // --- MDI ---
     // One above the other, each as wide as the client area, together filling
@@ -73,6 +110,8 @@ public:
     // Opens a new document window, loading `fileName` unless it is empty.
     // The window exists before loading starts, so it stays when loading fails.
     TForm2* OpenDocument(const QString& fileName);
+    // Opens each existing file in a new document window, then tiles.
+    void OpenFiles(const QStringList& fileNames);
 
 signals:
     void Tiled();
@@ -80,9 +119,15 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenu();
+    void CreatePanel();
+    // Sizes the panel's lists to the height of its pages.
+    void PanelAnordnen();
+    void GewaehlteDateiOeffnen();
     void UpdateMenuBar();
     QList<QMdiSubWindow*> StackedWindows() const;
 

@@ -2,22 +2,39 @@
 
 #include "Application.h"
 #include "ColMemo.h"
+#include "ContactLinks.h"
+#include "DesktopDrops.h"
 #include "EditCommands.h"
+#include "Errors.h"
+#include "FileListBox.h"
+#include "FileNames.h"
 #include "Menus.h"
+#include "Printing.h"
+#include "ShellRequests.h"
 #include "StdDialogs.h"
 #include "SysUtils.h"
 #include "Ui.h"
 #include "Unit1.h"
+#include "Unit5.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 const QString kUnbenannt = QStringLiteral("Unbenannt");
 
 namespace {
+
+// ".htm" or ".html", compared exactly: "SEITE.HTM" is no HTML file here.
+bool IsHtmlName(const QString& fileName)
+{
+    const QString ext = ExtractFileExt(fileName);
+    return ext == QLatin1String(".htm") || ext == QLatin1String(".html");
+}
 
 QWidget* FillTab(QWidget* page, QWidget* content)
 {
@@ -73,6 +90,15 @@ TForm2::TForm2(QObject*) : QWidget(nullptr)
 
     CreateMenu();
     Quelltext->OnKeyPress = [this](QObject* s, QChar& key) { Guard([&] { QuelltextKeyPress(s, key); }); };
+    Quelltext->OnDragOver = [this](QObject* s, QObject* source, int x, int y, TDragState state, bool& accept) {
+        Guard([&] { QuelltextDragOver(s, source, x, y, state, accept); });
+    };
+    Quelltext->OnDragDrop = [this](QObject* s, QObject* source, int x, int y) {
+        Guard([&] { QuelltextDragDrop(s, source, x, y); });
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { Guard([this] { PageControl1Change(this); }); });
+    if (Form1)
+        Form1->DesktopDrops->Watch(Quelltext->viewport());
     SetCaption(kUnbenannt);
     Quelltext->setFocus();
 
@@ -161,6 +187,9 @@ void TForm2::CreateMenu()
     Speichernunter1->OnClick = [this](QObject* s) { Speichernunter1Click(s); };
     Schlieen1->OnClick = [this](QObject* s) { Schlieen1Click(s); };
     Programmlisteaufrufen1->OnClick = [this](QObject* s) { Programmlisteaufrufen1Click(s); };
+    Drucken1->OnClick = [this](QObject* s) { Drucken1Click(s); };
+    Druckeinstellungen1->OnClick = [this](QObject* s) { Druckeinstellungen1Click(s); };
+    ImStandardprogrammanzeigen1->OnClick = [this](QObject* s) { ImStandardprogrammanzeigen1Click(s); };
 
     Bearbeiten1->OnClick = [this](QObject* s) { Bearbeiten1Click(s); };
     Rckgngig1->OnClick = [this](QObject* s) { Rckgngig1Click(s); };
@@ -179,6 +208,8 @@ void TForm2::CreateMenu()
     Vorheriges1->OnClick = [this](QObject* s) { Vorheriges1Click(s); };
     Nchstes1->OnClick = [this](QObject* s) { Nchstes1Click(s); };
 
+    ZurHomepage1->OnClick = [this](QObject* s) { ZurHomepage1Click(s); };
+    EMailschicken1->OnClick = [this](QObject* s) { EMailschicken1Click(s); };
     berZentaril1->OnClick = [this](QObject* s) { berZentaril1Click(s); };
 }
 
@@ -187,9 +218,136 @@ QWebEngineView* TForm2::Browser()
     if (!FBrowser) {
         FBrowser = new QWebEngineView(TabSheet2);
         FBrowser->setObjectName(QStringLiteral("Browser"));
+        // The documents are Windows-1252: a page without a charset of its own
+        // shows its umlauts as the editor does. Local pages keep the engine's
+        // safe defaults and may not reach remote addresses.
+        QWebEngineSettings* settings = FBrowser->settings();
+        settings->setDefaultTextEncoding(QStringLiteral("windows-1252"));
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // The engine takes drops in inner widgets that it makes later, and
+        // would open any dropped link by itself; every one of them is watched.
+        FBrowser->installEventFilter(this);
+        for (QWidget* child : FBrowser->findChildren<QWidget*>())
+            child->installEventFilter(this);
         TabSheet2->layout()->addWidget(FBrowser);
     }
     return FBrowser;
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (FBrowser && watched->isWidgetType()
+        && (watched == FBrowser || FBrowser->isAncestorOf(static_cast<QWidget*>(watched)))) {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+                child->installEventFilter(this);
+            break;
+        case QEvent::DragLeave:
+            event->accept();
+            return true;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return BrowserDragEvent(static_cast<QDropEvent*>(event));
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm2::BrowserDragEvent(QDropEvent* event)
+{
+    if (Form1 && Form1->DesktopDrops->TakeDrag(event))
+        return true;
+    const QPoint at = event->position().toPoint();
+    bool accept = false;
+    Guard([&] {
+        BrowserDragOver(FBrowser, event->source(), at.x(), at.y(),
+                        event->type() == QEvent::DragEnter ? dsDragEnter : dsDragMove, accept);
+    });
+    if (!accept) {
+        event->ignore();
+        return true;
+    }
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        Guard([&] { BrowserDragDrop(FBrowser, event->source(), at.x(), at.y()); });
+    return true;
+}
+
+void TForm2::Navigate(const QString& fileName)
+{
+    QWebEngineView* browser = Browser();
+    const QUrl url = FileUrl(fileName);
+    if (browser->url() == url)
+        browser->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    else
+        browser->setUrl(url);
+}
+
+void TForm2::PageControl1Change(QObject*)
+{
+    if (PageControl1->currentWidget() != TabSheet2)
+        return;
+    if (Caption() == kUnbenannt) {
+        Ui().MessageBox(QStringLiteral("Um die Datei anzuzeigen, muß sie erst gespeichert werden!"),
+                        QStringLiteral("Info"), MB_OK + MB_ICONINFORMATION);
+        return;
+    }
+    if (IsHtmlName(Caption()))
+        Navigate(Caption());
+}
+
+// The file as last saved goes to the desktop; the text is not saved.
+void TForm2::ImStandardprogrammanzeigen1Click(QObject*)
+{
+    if (Caption() != kUnbenannt)
+        ShellExecute(this, QStringLiteral("open"), Caption(), QString(), QString(), SW_SHOWNORMAL);
+    else
+        Ui().MessageBox(QStringLiteral("Um die Datei im Standardprogramm zu öffnen, muß sie erst gespeichert werden."),
+                        QStringLiteral("Info"), MB_OK + MB_ICONINFORMATION);
+}
+
+void TForm2::QuelltextDragOver(QObject*, QObject* Source, int, int, TDragState, bool& Accept)
+{
+    Accept = Form1 && Source && (Source == Form1->FileListBox1 || Source == Form1->Syntaxliste);
+}
+
+// The drop point plays no part: a file replaces this window's text (no save
+// question, no new window), a snippet goes in at the caret.
+void TForm2::QuelltextDragDrop(QObject*, QObject* Source, int, int)
+{
+    if (!Form1 || !Source)
+        return;
+    if (Source == Form1->FileListBox1) {
+        const QString path = Form1->FileListBox1->FileName();
+        if (FileExists(path))
+            DateiLaden(path);
+    }
+    if (Source == Form1->Syntaxliste) {
+        const int index = Form1->Syntaxliste->ItemIndex();
+        if (index < 0 || index >= Form1->Syntaxliste->count())
+            throw EStringListError(index);
+        Quelltext->SetSelText(Form1->Syntaxliste->item(index)->text());
+    }
+}
+
+void TForm2::BrowserDragOver(QObject*, QObject* Source, int, int, TDragState, bool& Accept)
+{
+    Accept = Form1 && Source && Source == Form1->FileListBox1;
+}
+
+// The preview shows another file until its next navigation; the document's
+// text, title and modes stay.
+void TForm2::BrowserDragDrop(QObject*, QObject* Source, int, int)
+{
+    if (!Form1 || Source != Form1->FileListBox1)
+        return;
+    const QString path = Form1->FileListBox1->FileName();
+    if (FileExists(path) && IsHtmlName(path))
+        Navigate(path);
 }
 
 void TForm2::SetCaption(const QString& caption)
@@ -207,9 +365,9 @@ void TForm2::DateiLaden(const QString& Dateiname)
     Quelltext->ClearUndo();
     Quelltext->SetModified(false);
     SetCaption(Dateiname);
-    const QString ext = ExtractFileExt(Dateiname);
-    const bool html = ext == QLatin1String(".htm") || ext == QLatin1String(".html");
+    const bool html = IsHtmlName(Dateiname);
     AutoUmlaut1->SetChecked(html);
+    Quelltext->SetForeignCharRefs(html);
     for (int i = 0; i <= 2; ++i)
         Quelltext->ColorRules()->Items(i)->Enabled = html;
     Quelltext->Refresh();
@@ -228,6 +386,19 @@ void TForm2::ffnen1Click(QObject* Sender)
 void TForm2::Programmlisteaufrufen1Click(QObject* Sender)
 {
     Form1->Programmlisteaufrufen1Click(Sender);
+}
+
+// The contact links go to the desktop with this window as their owner: the
+// home page in a maximised browser, the mail link with the desktop's default
+// action.
+void TForm2::ZurHomepage1Click(QObject*)
+{
+    ShellExecute(this, QStringLiteral("open"), HomepageUrl(), QString(), QString(), SW_SHOWMAXIMIZED);
+}
+
+void TForm2::EMailschicken1Click(QObject*)
+{
+    ShellExecute(this, QString(), MailLink(), QString(), QString(), SW_SHOWNORMAL);
 }
 
 void TForm2::berZentaril1Click(QObject* Sender)
@@ -282,9 +453,12 @@ void TForm2::UhrzeitDatum1Click(QObject*)
     Quelltext->SetSelText(DateTimeToStr(Clock()));
 }
 
+// In an HTML document a character the code page lacks enters as a character
+// reference, which the browser shows as that character; elsewhere as "?".
 void TForm2::AutoUmlaut1Click(QObject*)
 {
     AutoUmlaut1->SetChecked(!AutoUmlaut1->Checked());
+    Quelltext->SetForeignCharRefs(AutoUmlaut1->Checked());
 }
 
 void TForm2::QuelltextKeyPress(QObject*, QChar& Key)
@@ -345,6 +519,7 @@ void TForm2::Speichern1Click(QObject* Sender)
         Quelltext->SaveToFile(Caption());
         Quelltext->ClearUndo();
         Quelltext->SetModified(false);
+        PreviewSaved();
     } else {
         Speichernunter1Click(Sender);
     }
@@ -359,6 +534,14 @@ void TForm2::Speichernunter1Click(QObject*)
     Quelltext->ClearUndo();
     Quelltext->SetModified(false);
     SetCaption(SaveDialog1->FileName);
+    PreviewSaved();
+}
+
+// What the preview shows is always the file as last saved.
+void TForm2::PreviewSaved()
+{
+    if (PageControl1->currentWidget() == TabSheet2)
+        PageControl1Change(this);
 }
 
 void TForm2::SaveDialog1TypeChange(QObject*)
@@ -392,6 +575,27 @@ void TForm2::FormClose(QObject*, TCloseAction& Action)
 void TForm2::Schlieen1Click(QObject*)
 {
     Close();
+}
+
+// --- Drucken ---
+
+void TForm2::Drucken1Click(QObject*)
+{
+    TPrintDocument document;
+    document.Caption = Caption();
+    document.Text = Quelltext->Text();
+    document.Font = Quelltext->font();
+    document.Color = Quelltext->FontColor();
+    Printer()->Print(document);
+}
+
+void TForm2::Druckeinstellungen1Click(QObject*)
+{
+    if (!Form5)
+        return;
+    Form5->show();
+    Form5->raise();
+    Form5->activateWindow();
 }
 
 QMdiSubWindow* TForm2::SubWindow() const

@@ -3,11 +3,14 @@
 // a browser showing the file as last saved (tab "Browservorschau"). Its
 // caption is the document's identity: "Unbenannt" until it is loaded from or
 // saved to a file, the file name after that.
+#include "Memo.h"
+
 #include <QDateTime>
 #include <QWidget>
 
 #include <functional>
 
+class QDropEvent;
 class QMdiSubWindow;
 class QTabWidget;
 class QWebEngineView;
@@ -94,15 +97,37 @@ public:
     // nothing of the window changes.
     void DateiLaden(const QString& Dateiname);
 
+    // --- preview and default viewer ---
+    // Switching to "Browservorschau" shows the file as last saved (".htm",
+    // ".html"); an untitled document gets a message instead.
+    void PageControl1Change(QObject* Sender);
+    void ImStandardprogrammanzeigen1Click(QObject* Sender);
+
+    // --- drag and drop ---
+    // The text takes the file panel's files and the clipbook's snippets.
+    void QuelltextDragOver(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void QuelltextDragDrop(QObject* Sender, QObject* Source, int X, int Y);
+    // The preview takes the file panel's files only.
+    void BrowserDragOver(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept);
+    void BrowserDragDrop(QObject* Sender, QObject* Source, int X, int Y);
+
     // --- handlers ---
     void Neu1Click(QObject* Sender);
     void ffnen1Click(QObject* Sender);
     void Programmlisteaufrufen1Click(QObject* Sender);
+    // "?": the home page and the mail link through the desktop shell.
+    void ZurHomepage1Click(QObject* Sender);
+    void EMailschicken1Click(QObject* Sender);
     void berZentaril1Click(QObject* Sender);
     void Speichern1Click(QObject* Sender);
     void Speichernunter1Click(QObject* Sender);
     void SaveDialog1TypeChange(QObject* Sender);
     void Schlieen1Click(QObject* Sender);
+    // Starts printing the caption and the text, in the memo's font, on the
+    // default printer and returns; the job goes on while the program does.
+    void Drucken1Click(QObject* Sender);
+    // Shows the print settings without blocking.
+    void Druckeinstellungen1Click(QObject* Sender);
     // Runs the save question; CanClose is never changed.
     void FormCloseQuery(QObject* Sender, bool& CanClose);
     void SpeichernAbfragen(QObject* Sender);
@@ -145,9 +170,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenu();
+    // Shows the file in the preview; the same file again is reloaded from
+    // disk, keeping the page's scroll position.
+    void Navigate(const QString& fileName);
+    // After a save: a preview in front shows the saved file at once.
+    void PreviewSaved();
+    // Drags over the preview's inner widgets, which would take any drop.
+    bool BrowserDragEvent(QDropEvent* event);
 
     QString FCaption;
     QWebEngineView* FBrowser = nullptr;

@@ -1,0 +1,281 @@
+#include "DocumentFile.h"
+
+#include "Errors.h"
+#include "FileNames.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+std::string Utf8(const QString& s)
+{
+    return s.toUtf8().toStdString();
+}
+
+// A file descriptor closed when it goes out of scope, unless released.
+class TFd {
+public:
+    explicit TFd(int fd = -1) : FFd(fd) {}
+    ~TFd()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return FFd; }
+    void Reset(int fd)
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = fd;
+    }
+    // Closes now and reports whether the close succeeded (a delayed write
+    // error can show only here).
+    bool Close()
+    {
+        const int fd = FFd;
+        FFd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int FFd;
+};
+
+bool WriteAll(int fd, const QByteArray& bytes, off_t offset)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, size_t(left), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        p += n;
+        left -= n;
+        offset += n;
+    }
+    return true;
+}
+
+// Reads from the start up to the end of the file; false when a read fails or
+// the file holds more than `limit` bytes.
+bool ReadAll(int fd, qint64 expected, qint64 limit, QByteArray& out)
+{
+    out.clear();
+    out.reserve(qsizetype(qMin(expected, limit)));
+    char buffer[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (qint64(out.size()) + n > limit)
+            return false;
+        out.append(buffer, n);
+        offset += n;
+    }
+}
+
+QByteArray DirectoryOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// The name of the file a path finally names: symbolic links are followed one
+// by one, so a link to a file not yet there names that file. False for a
+// loop or an unreadable link.
+bool ResolveLinks(QByteArray& path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t n = ::readlink(path.constData(), target.data(), target.size());
+        if (n <= 0 || size_t(n) >= target.size())
+            return false;
+        QByteArray next(target.data(), n);
+        if (!next.startsWith('/'))
+            next = DirectoryOf(path) + '/' + next;
+        path = next;
+    }
+    return false;
+}
+
+void SyncDirectory(const QByteArray& dir)
+{
+    TFd fd(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0)
+        ::fsync(fd.Get());
+}
+
+// The extended attributes of `from` (access control lists among them) set on
+// `to`; false when one cannot be read or set.
+bool CopyAttributes(int from, int to)
+{
+    const ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    if (size == 0)
+        return true;
+    std::vector<char> names(static_cast<size_t>(size));
+    if (::flistxattr(from, names.data(), names.size()) != size)
+        return false;
+    for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0)
+            return false;
+        std::vector<char> value(size_t(length) + 1);
+        if (::fgetxattr(from, name, value.data(), size_t(length)) != length
+            || ::fsetxattr(to, name, value.data(), size_t(length), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+enum TReplace { rpDone, rpInPlace };
+
+// Writes the bytes to a new file beside `target` and renames it over the old
+// one. Returns rpInPlace, having changed nothing, where the new file cannot
+// be made or cannot take the old one's identity; raises when the bytes
+// cannot be written, the old file untouched.
+TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& st, const QByteArray& bytes,
+                         const QString& fileName)
+{
+    QByteArray temporary = DirectoryOf(target) + "/.zentaril-XXXXXX";
+    TFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.Get() < 0)
+        return rpInPlace;
+    struct TRemove {
+        const QByteArray& Name;
+        bool Keep = false;
+        ~TRemove()
+        {
+            if (!Keep)
+                ::unlink(Name.constData());
+        }
+    } remove{temporary};
+
+    struct stat made;
+    if (::fstat(fd.Get(), &made) != 0)
+        return rpInPlace;
+    if (made.st_gid != st.st_gid && ::fchown(fd.Get(), uid_t(-1), st.st_gid) != 0)
+        return rpInPlace;
+    if (!CopyAttributes(old, fd.Get()))
+        return rpInPlace;
+    // Last: a change of owner or group may clear the set-id bits.
+    if (::fchmod(fd.Get(), st.st_mode & 07777) != 0)
+        return rpInPlace;
+
+    if (!WriteAll(fd.Get(), bytes, 0) || ::fsync(fd.Get()) != 0 || !fd.Close())
+        throw EFCreateError(Utf8(fileName));
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return rpInPlace;
+    remove.Keep = true;
+    SyncDirectory(DirectoryOf(target));
+    return rpDone;
+}
+
+// Writes the bytes over the old ones and cuts the file to their length. On a
+// failure the old bytes, read first, go back where they were: their blocks
+// are still the file's, so that needs no new space.
+void WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArray& bytes, const QString& fileName)
+{
+    QByteArray old;
+    const bool restorable = readable && ReadAll(fd.Get(), st.st_size, st.st_size, old);
+    if (WriteAll(fd.Get(), bytes, 0) && ::ftruncate(fd.Get(), off_t(bytes.size())) == 0
+        && ::fsync(fd.Get()) == 0 && fd.Close())
+        return;
+    if (restorable && fd.Get() >= 0 && WriteAll(fd.Get(), old, 0))
+        if (::ftruncate(fd.Get(), off_t(old.size())) == 0)
+            ::fsync(fd.Get());
+    throw EFCreateError(Utf8(fileName));
+}
+
+void CreateFile(const QByteArray& target, const QByteArray& bytes, const QString& fileName)
+{
+    TFd fd(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.Get() < 0)
+        throw EFCreateError(Utf8(fileName));
+    // A file that did not exist before does not stay half written.
+    if (!WriteAll(fd.Get(), bytes, 0) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
+        ::unlink(target.constData());
+        throw EFCreateError(Utf8(fileName));
+    }
+}
+
+} // namespace
+
+QByteArray ReadDocumentFile(const QString& fileName, qint64 limit)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+    // come; the type is known only once the file is open.
+    TFd fd(::open(EncodeFileName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw EFOpenError(Utf8(fileName));
+    if (st.st_size > limit)
+        throw EOutOfResources();
+    QByteArray bytes;
+    if (!ReadAll(fd.Get(), st.st_size, limit, bytes)) {
+        // The file grew past the limit while it was read, or a read failed.
+        if (qint64(bytes.size()) >= limit)
+            throw EOutOfResources();
+        throw EFOpenError(Utf8(fileName));
+    }
+    return bytes;
+}
+
+void WriteDocumentFile(const QString& fileName, const QByteArray& bytes)
+{
+    QByteArray target = EncodeFileName(fileName);
+    if (target.isEmpty() || !ResolveLinks(target))
+        throw EFCreateError(Utf8(fileName));
+
+    struct stat st;
+    if (::stat(target.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            throw EFCreateError(Utf8(fileName));
+        CreateFile(target, bytes, fileName);
+        return;
+    }
+    // Opening for writing is the true test of the right to write: a
+    // read-only file is not replaced.
+    bool readable = true;
+    TFd fd(::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0 && errno == EACCES) {
+        readable = false;
+        fd.Reset(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    }
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw EFCreateError(Utf8(fileName));
+
+    if (st.st_nlink == 1 && st.st_uid == ::geteuid()
+        && ReplaceByRename(target, fd.Get(), st, bytes, fileName) == rpDone)
+        return;
+    WriteInPlace(fd, readable, st, bytes, fileName);
+}

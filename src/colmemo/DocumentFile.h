@@ -1,0 +1,25 @@
+#pragma once
+// Reading and writing a document's file as a whole, on the file system's own
+// names (EncodeFileName) and POSIX calls. No widget is involved: the memo
+// hands bytes in and takes bytes out.
+#include <QByteArray>
+#include <QString>
+
+// The bytes of a regular file. A FIFO, device, socket or directory is never
+// read (it could block for ever or never end) and gives EFOpenError, as does
+// a file that cannot be opened or read; a file longer than `limit` bytes gives
+// EOutOfResources, and no more than `limit` bytes are ever read.
+QByteArray ReadDocumentFile(const QString& fileName, qint64 limit);
+
+// Makes `bytes` the whole content of the named file, creating it if it does
+// not exist; any failure gives EFCreateError. The file keeps its identity:
+// where a fresh file renamed over the old one would be the same file to
+// everyone (a regular file with one link, owned by the saving user, in a
+// directory the user may write, its group, extended attributes and mode
+// copied), the new text is written beside it and renamed over it, so a
+// failed save leaves the old bytes whole; otherwise the file is written
+// through in place (other links, another owner, a sticky directory), and a
+// failure puts the old bytes back as far as the system lets it. A symbolic
+// link stays a link: the file it points to is written. A file the user may
+// not write (read-only) is not replaced.
+void WriteDocumentFile(const QString& fileName, const QByteArray& bytes);

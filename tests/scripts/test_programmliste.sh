@@ -1,0 +1,90 @@
+#!/bin/bash
+# The program list of the real executable, in a real window: a copy of the
+# program in a folder of its own, with its data folder "Daten" beside it and
+# started from another working directory. F4 shows the list read from the
+# file; typing, Enter and Escape leave the dialog open; OK writes five CR LF
+# lines in Windows-1252 beside the executable and hides the dialog.
+# Usage: test_programmliste.sh PATH-TO-ZENTARIL
+set -u
+EXE=$1
+WORK=$(mktemp -d)
+XVFB=
+APP=
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log"
+    exit 1
+}
+
+cleanup() {
+    [ -n "$APP" ] && kill "$APP" 2>/dev/null
+    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=:$(head -n1 "$WORK/display")
+
+mkdir -p "$WORK/programm/Daten" "$WORK/anderswo"
+cp "$EXE" "$WORK/programm/Zentaril" || fail "cannot copy the program"
+LIST="$WORK/programm/Daten/Programmpfade.txt"
+printf '/usr/bin/env\r\n\r\n/opt/drei\r\n' >"$LIST"
+
+cd "$WORK/anderswo" || fail "no working directory"
+QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$WORK/programm/Zentaril" >"$WORK/app.log" 2>&1 &
+APP=$!
+
+WIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zentaril$' 2>/dev/null | head -n1)
+[ -n "$WIN" ] || fail "no window titled Zentaril"
+xdotool windowfocus --sync "$WIN" || fail "cannot focus the frame"
+sleep 0.5
+xdotool key --clearmodifiers F4
+LISTWIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Programmliste$' 2>/dev/null | head -n1)
+[ -n "$LISTWIN" ] || fail "F4 showed no Programmliste"
+sleep 1
+
+# The first path field has the focus and shows the stored path.
+xdotool key --clearmodifiers End
+xdotool type --delay 50 'ü'
+xdotool key --clearmodifiers Return Escape KP_Enter
+sleep 0.5
+xdotool search --onlyvisible --name '^Programmliste$' >/dev/null || fail "Enter or Escape closed the dialog"
+[ "$(od -An -tx1 "$LIST" | tr -d ' \n')" = "2f7573722f62696e2f656e760d0a0d0a2f6f70742f647265690d0a" ] ||
+    fail "the list file changed before OK"
+
+# OK: left 8, top 208, 200 x 25 in the client area.
+xdotool mousemove --window "$LISTWIN" 100 220 click 1
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Programmliste$' >/dev/null || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^Programmliste$' >/dev/null && fail "OK did not hide the dialog"
+EXPECTED="2f7573722f62696e2f656e76fc0d0a0d0a2f6f70742f647265690d0a0d0a0d0a"
+GOT=$(od -An -tx1 "$LIST" | tr -d ' \n')
+[ "$GOT" = "$EXPECTED" ] || fail "list file: $GOT, expected $EXPECTED"
+[ -e "$WORK/anderswo/Daten" ] && fail "a data folder appeared in the working directory"
+[ "$(ls -A "$WORK/programm/Daten")" = "Programmpfade.txt" ] || fail "left beside the list: $(ls -A "$WORK/programm/Daten")"
+
+xdotool windowfocus --sync "$WIN" 2>/dev/null
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do
+    kill -0 "$APP" 2>/dev/null || break
+    sleep 0.2
+done
+kill -0 "$APP" 2>/dev/null && fail "Ctrl+Q did not quit"
+wait "$APP"
+STATUS=$?
+APP=
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+echo "1 passed, 0 failed"

@@ -1,0 +1,134 @@
+#!/bin/bash
+# The real executable under its own X server, driven with xdotool as a user
+# drives it: keys that make a line and characters outside Windows-1252 are
+# saved as the screen shows them, the date command speaks German where the
+# system has no locale and keeps a real one, and a FIFO named on the command
+# line does not keep the window from appearing.
+# Usage: test_real_input.sh PATH-TO-ZENTARIL
+set -u
+EXE=$1
+WORK=$(mktemp -d)
+XVFB=
+APP=
+FAILED=0
+PASSED=0
+
+say() { echo "$*"; }
+
+fail() {
+    say "FAIL: $*"
+    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log"
+    FAILED=$((FAILED + 1))
+}
+
+stop_app() {
+    if [ -n "$APP" ]; then
+        kill "$APP" 2>/dev/null
+        wait "$APP" 2>/dev/null
+    fi
+    APP=
+}
+
+cleanup() {
+    stop_app
+    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$WORK/display" ]; then
+    echo "FAIL: Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    exit 1
+fi
+export DISPLAY=:$(head -n1 "$WORK/display")
+cd "$WORK" || exit 1
+
+# Starts the editor on FILE with the locale LOCALE and waits for its window.
+start() {
+    LC_ALL=$2 QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$EXE" "$1" >"$WORK/app.log" 2>&1 &
+    APP=$!
+    WIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zentaril$' 2>/dev/null | head -n1)
+    [ -n "$WIN" ] || return 1
+    xdotool windowfocus --sync "$WIN" 2>/dev/null
+    sleep 1
+}
+
+# True when the whole file matches the Perl pattern.
+file_matches() {
+    perl -0777 -ne "exit(/$2/ ? 0 : 1)" "$1"
+}
+
+# Types into the document, saves with Ctrl+S and waits until the file
+# changed; the rest of the arguments are xdotool commands.
+edit_and_save() {
+    local file=$1
+    shift
+    local before
+    before=$(stat -c %Y.%s "$file")
+    "$@"
+    xdotool key --clearmodifiers ctrl+s
+    for _ in $(seq 50); do
+        [ "$(stat -c %Y.%s "$file")" != "$before" ] && break
+        sleep 0.1
+    done
+    sleep 0.3
+}
+
+# 1. A text file under the C locale: Shift+Enter and Ctrl+Enter make CR LF,
+#    omega becomes "?", the date is German (dd.MM.yy HH:mm:ss).
+printf 'eins' >"$WORK/text.txt"
+if start "$WORK/text.txt" C.UTF-8; then
+    edit_and_save "$WORK/text.txt" sh -c '
+        xdotool key --clearmodifiers ctrl+End shift+Return
+        xdotool type --delay 50 "zwei ω"
+        xdotool key --clearmodifiers ctrl+Return
+        xdotool key --clearmodifiers F5'
+    if file_matches "$WORK/text.txt" '\Aeins\r\nzwei \?\r\n\d\d\.\d\d\.\d\d \d\d:\d\d:\d\d\z'; then
+        PASSED=$((PASSED + 1))
+    else
+        fail "text file under C locale saved as: $(od -An -c "$WORK/text.txt" | tr -s ' \n' ' ')"
+    fi
+else
+    fail "no window for text.txt"
+fi
+stop_app
+
+# 2. An HTML file under a real locale: omega becomes "&#969;", the date keeps
+#    the user's locale (en_US: M/d/yy h:mm:ss AM).
+printf '<p>' >"$WORK/seite.htm"
+if start "$WORK/seite.htm" en_US.UTF-8; then
+    edit_and_save "$WORK/seite.htm" sh -c '
+        xdotool key --clearmodifiers ctrl+End
+        xdotool type --delay 50 "ω "
+        xdotool key --clearmodifiers F5'
+    if file_matches "$WORK/seite.htm" '\A<p>&#969; \d{1,2}\/\d{1,2}\/\d\d \d{1,2}:\d\d:\d\d [AP]M\z'; then
+        PASSED=$((PASSED + 1))
+    else
+        fail "HTML file under en_US saved as: $(cat -v "$WORK/seite.htm")"
+    fi
+else
+    fail "no window for seite.htm"
+fi
+stop_app
+
+# 3. A FIFO on the command line: a window (the error box or the frame) comes
+#    up at once; a blocked open would show nothing.
+mkfifo "$WORK/pipe.htm"
+if start "$WORK/pipe.htm" C.UTF-8 && kill -0 "$APP" 2>/dev/null; then
+    PASSED=$((PASSED + 1))
+else
+    fail "no window when started with a FIFO"
+fi
+stop_app
+
+echo "$PASSED passed, $FAILED failed"
+[ "$FAILED" -eq 0 ]
