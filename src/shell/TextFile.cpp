@@ -4,7 +4,6 @@
 #include "Errors.h"
 #include "FileNames.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -314,15 +313,29 @@ QStringList SplitTextLines(const QByteArray& bytes)
 
 QStringList LoadStringsFromFile(const QString& fileName)
 {
-    QFile file;
-    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that may
+    // never come; only a regular file is read (a device could go on for ever).
+    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0)
             ::close(fd);
         throw EFOpenError(fileName.toStdString());
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(fileName.toStdString());
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            throw EFOpenError(fileName.toStdString());
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
     return SplitTextLines(bytes);
 }

@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "ComboBox.h"
 #include "ContactLinks.h"
+#include "DataDirectory.h"
 #include "DesktopDrops.h"
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
@@ -152,6 +154,12 @@ void TForm1::CreatePanel()
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
 
+    Indexliste = new TComboBox(TabSheet2);
+    Indexliste->setObjectName(QStringLiteral("Indexliste"));
+    Indexliste->setGeometry(0, 0, 140, 21);
+    Indexliste->SetItemHeight(13);
+    Indexliste->OnChange = [this](QObject* s) { IndexlisteChange(s); };
+
     Syntaxliste = new TListBox(TabSheet2);
     Syntaxliste->setObjectName(QStringLiteral("Syntaxliste"));
     Syntaxliste->setGeometry(0, 24, 140, 500);
@@ -163,7 +171,7 @@ void TForm1::CreatePanel()
     // The frame's font, also where the style gives lists and combo boxes
     // their own.
     for (QWidget* control : std::initializer_list<QWidget*>{DriveComboBox1, DirectoryListBox1, FileListBox1,
-                                                            FilterComboBox1, Syntaxliste})
+                                                            FilterComboBox1, Indexliste, Syntaxliste})
         control->setFont(font());
 
     // The pages change size with the tab widget, after the frame's own
@@ -172,8 +180,10 @@ void TForm1::CreatePanel()
 }
 
 // The first step is the file panel's start directory: the first line of
-// Pfad.txt in the working directory the program was started in. An error
-// there ends this handler and skips the steps that follow it.
+// Pfad.txt in the working directory the program was started in. Then the
+// clipbook: the titles, and page 1 whether or not there are titles. An error
+// in any step ends this handler and skips the steps that follow it, so a
+// failed start directory leaves the clipbook empty.
 void TForm1::FormCreate()
 {
     if (FileExists(QStringLiteral("Pfad.txt"))) {
@@ -183,6 +193,15 @@ void TForm1::FormCreate()
         DirectoryListBox1->SetDirectory(dir);
         pfad.Close();
     }
+
+    const QString daten = DataDirectory();
+    if (FileExists(daten + QStringLiteral("Index.txt")))
+        Indexliste->SetItems(LoadStringsFromFile(daten + QStringLiteral("Index.txt")));
+    if (FileExists(daten + QStringLiteral("1.txt")))
+        SeiteLaden(daten + QStringLiteral("1.txt"));
+    // Shows the first title without it counting as the user's choice: page 1
+    // is there because of the step above, not because of this one.
+    Indexliste->SetItemIndex(0);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -268,6 +287,25 @@ void TForm1::FileListBox1MouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboar
 {
     if (Button == Qt::LeftButton)
         FileListBox1->BeginDrag(false, -1);
+}
+
+// Title k is page k, "k.txt" in the data directory. Without its file the
+// snippets of the page shown before stay, even though the title changed.
+void TForm1::IndexlisteChange(QObject*)
+{
+    const int k = Indexliste->ItemIndex() + 1;
+    const QString path = DataDirectory() + QString::number(k) + QStringLiteral(".txt");
+    if (FileExists(path))
+        SeiteLaden(path);
+}
+
+// The page's snippets replace the shown ones, nothing selected; a file that
+// cannot be read raises its error before anything changes.
+void TForm1::SeiteLaden(const QString& path)
+{
+    const QStringList snippets = LoadStringsFromFile(path);
+    Syntaxliste->clear();
+    Syntaxliste->addItems(snippets);
 }
 
 // The press has already selected the entry under the mouse: that snippet is
