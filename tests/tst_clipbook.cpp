@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <memory>
 
@@ -81,6 +83,7 @@ private slots:
     void start();
     void pageChange();
     void pageNumberInDecimal();
+    void cutSnippetShowsWhole();
     void unreadableFile_data();
     void unreadableFile();
     void shippedPages();
@@ -345,6 +348,41 @@ void tst_Clipbook::pageNumberInDecimal()
     QTest::keyClick(Form1->Indexliste, Qt::Key_End);
     QCOMPARE(Form1->Indexliste->ItemIndex(), 11);
     QCOMPARE(Snippets(), PageEntries(12));
+}
+
+// Resting the mouse on a snippet cut at the list's edge shows it whole in a
+// tip, a very long one up to 200 characters; one that fits shows none.
+void tst_Clipbook::cutSnippetShowsWhole()
+{
+    const QByteArray cut = "<img src=\"bild.jpg\" alt=\"Beschreibung des Bildes\" width=\"400\" height=\"300\">";
+    const QByteArray huge(5000, 'x');
+    WriteFileBytes(Daten("1.txt"), "<br>\r\n" + cut + "\r\n" + huge + "\r\n");
+    Start();
+    TListBox* list = Form1->Syntaxliste;
+    Form1->PageControl1->setCurrentWidget(Form1->TabSheet2);
+    TProgramFixture::ProcessEvents();
+    const auto rest = [list](int row) {
+        const QPoint at(10, list->visualItemRect(list->item(row)).center().y());
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+    };
+    // The tip is shown as text, not taken for the markup it looks like.
+    const auto tip = [] {
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText();
+    };
+    rest(0);
+    QCOMPARE(QToolTip::isVisible(), false);
+    rest(1);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(tip(), QString::fromLatin1(cut));
+    rest(2);
+    QCOMPARE(tip(), QString(200, QLatin1Char('x')) + QChar(0x2026));
+    rest(0);
+    QTRY_COMPARE(QToolTip::isVisible(), false);
+    // What is dragged is the snippet whole, not the tip.
+    QCOMPARE(list->item(2)->text().size(), 5000);
 }
 
 void tst_Clipbook::unreadableFile_data()

@@ -21,13 +21,16 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -91,6 +94,7 @@ TForm1::~TForm1()
 {
     // The children go with us; no menu update or layout for them any more.
     TabSheet1->parentWidget()->removeEventFilter(this);
+    Syntaxliste->viewport()->removeEventFilter(this);
     ClientArea->disconnect(this);
     for (QMdiSubWindow* sw : ClientArea->subWindowList())
         sw->disconnect(this);
@@ -177,6 +181,7 @@ void TForm1::CreatePanel()
     // The pages change size with the tab widget, after the frame's own
     // resize event when the frame is first shown: the panel follows them.
     TabSheet1->parentWidget()->installEventFilter(this);
+    Syntaxliste->viewport()->installEventFilter(this);
 }
 
 // The first step is the file panel's start directory: the first line of
@@ -237,7 +242,39 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && TabSheet1 && watched == TabSheet1->parentWidget())
         PanelAnordnen();
+    if (event->type() == QEvent::ToolTip && Syntaxliste && watched == Syntaxliste->viewport()) {
+        BausteinZeigen(static_cast<QHelpEvent*>(event));
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The snippet list is narrow and most snippets are cut at its edge: resting
+// the mouse on one that is cut shows it whole, up to a length a tip can show.
+void TForm1::BausteinZeigen(QHelpEvent* event)
+{
+    const QListWidgetItem* item = Syntaxliste->itemAt(event->pos());
+    if (!item) {
+        QToolTip::hideText();
+        return;
+    }
+    constexpr int kLongest = 200;
+    const QString text = item->text();
+    const QString shown = text.size() > kLongest ? text.left(kLongest) + QChar(0x2026) : text;
+    const QRect row = Syntaxliste->visualItemRect(item);
+    // The item's text has the style's margin on either side.
+    const int margin = Syntaxliste->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Syntaxliste) + 1;
+    if (row.left() + Syntaxliste->fontMetrics().horizontalAdvance(text.left(kLongest)) + 2 * margin
+        <= Syntaxliste->viewport()->width()) {
+        QToolTip::hideText();
+        return;
+    }
+    // Snippets look like markup: the tip shows them as text, blanks and all,
+    // wrapped where they have blanks.
+    QToolTip::showText(event->globalPos(),
+                       QStringLiteral("<p style=\"white-space:pre-wrap\">") + shown.toHtmlEscaped()
+                           + QStringLiteral("</p>"),
+                       Syntaxliste->viewport(), row);
 }
 
 void TForm1::FormResize()

@@ -4,6 +4,7 @@
 // active document window's menu replaces while one exists.
 #include <QMainWindow>
 
+class QHelpEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QTabWidget;
@@ -138,6 +139,8 @@ private:
     void GewaehlteDateiOeffnen();
     // Loads a clipbook page file into the snippet list.
     void SeiteLaden(const QString& path);
+    // The tip of a snippet cut at the list's edge: the snippet whole.
+    void BausteinZeigen(QHelpEvent* event);
     void UpdateMenuBar();
     QList<QMdiSubWindow*> StackedWindows() const;
 
