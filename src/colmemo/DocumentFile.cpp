@@ -236,24 +236,37 @@ int CreateFile(const QByteArray& target, const QByteArray& bytes)
 
 } // namespace
 
-QByteArray ReadDocumentFile(const QString& fileName, qint64 limit)
+int ReadRegularFile(const QString& fileName, qint64 limit, QByteArray& bytes)
 {
+    bytes.clear();
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
     // come; the type is known only once the file is open.
     TFd fd(::open(EncodeFileName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EFOpenError(Utf8(fileName));
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
     if (st.st_size > limit)
-        throw EOutOfResources();
-    QByteArray bytes;
+        return EFBIG;
+    errno = 0;
     if (!ReadAll(fd.Get(), st.st_size, limit, bytes)) {
         // The file grew past the limit while it was read, or a read failed.
-        if (qint64(bytes.size()) >= limit)
-            throw EOutOfResources();
-        throw EFOpenError(Utf8(fileName));
+        const int err = qint64(bytes.size()) >= limit ? EFBIG : (errno ? errno : EIO);
+        bytes.clear();
+        return err;
     }
-    return bytes;
+    return 0;
+}
+
+QByteArray ReadDocumentFile(const QString& fileName, qint64 limit)
+{
+    QByteArray bytes;
+    switch (ReadRegularFile(fileName, limit, bytes)) {
+    case 0: return bytes;
+    case EFBIG: throw EOutOfResources();
+    default: throw EFOpenError(Utf8(fileName));
+    }
 }
 
 int ReplaceFileContent(const QString& fileName, const QByteArray& bytes)

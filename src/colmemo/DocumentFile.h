@@ -11,6 +11,12 @@
 // EOutOfResources, and no more than `limit` bytes are ever read.
 QByteArray ReadDocumentFile(const QString& fileName, qint64 limit);
 
+// The same, for callers that report failures by the system's error number:
+// returns 0 with the file's bytes, else EFBIG for a file over the limit,
+// EISDIR for a directory, EACCES for another file that is not regular, or
+// the errno of the failure.
+int ReadRegularFile(const QString& fileName, qint64 limit, QByteArray& bytes);
+
 // Makes `bytes` the whole content of the named file, creating it if it does
 // not exist; any failure gives EFCreateError. The file keeps its identity:
 // where a fresh file renamed over the old one would be the same file to

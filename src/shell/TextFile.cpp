@@ -5,9 +5,8 @@
 #include "Errors.h"
 #include "FileNames.h"
 
-#include <QFile>
-
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,26 +74,11 @@ void TTextFile::Fail(int errorNumber, bool creating) const
 void TTextFile::Reset()
 {
     Close();
-    const QByteArray path = EncodeFileName(FName);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Fail(errno, false);
+    // Only a regular file is read: a FIFO could block for ever, a device
+    // never end.
     QByteArray text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            Fail(err, false);
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, n);
-    }
-    ::close(fd);
+    if (const int err = ReadRegularFile(FName, INT_MAX, text))
+        Fail(err, false);
     const qsizetype eof = text.indexOf('\x1A');
     if (eof >= 0)
         text.truncate(eof);
@@ -211,15 +195,8 @@ QStringList SplitTextLines(const QByteArray& bytes)
 
 QStringList LoadStringsFromFile(const QString& fileName)
 {
-    QFile file;
-    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        throw EFOpenError(fileName.toStdString());
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (ReadRegularFile(fileName, INT_MAX, bytes) != 0)
         throw EFOpenError(fileName.toStdString());
     return SplitTextLines(bytes);
 }

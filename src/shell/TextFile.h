@@ -53,9 +53,11 @@ int InOutErrorCode(int errorNumber, const QString& fileName, bool creating = fal
 // system refuses writing to it).
 void SaveTextLines(const QString& fileName, const QStringList& lines);
 
-// Splits bytes into entries at CR LF, CR or LF; a NUL ends the text; a line
-// break at the end makes no empty last entry.
+// Splits Windows-1252 bytes into entries at CR LF, CR or LF, in their order,
+// each decoded losslessly and of any length. An empty line is an empty entry,
+// a line break at the end makes no empty last entry, a NUL ends the text, and
+// no bytes give no entries.
 QStringList SplitTextLines(const QByteArray& bytes);
 // Reads a whole file into a list of entries (SplitTextLines). Raises
-// EFOpenError when the file cannot be opened.
+// EFOpenError when the file cannot be opened or read, or is no regular file.
 QStringList LoadStringsFromFile(const QString& fileName);
