@@ -60,6 +60,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     ClientArea = new QMdiArea(client);
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    // Closing the active document window brings the one right behind it to
+    // the front, as the window system does; Qt would pick the next one in
+    // creation order.
+    ClientArea->setActivationOrder(QMdiArea::StackingOrder);
     layout->addWidget(ClientArea, 1);
     setCentralWidget(client);
     connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
