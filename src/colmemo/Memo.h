@@ -11,6 +11,7 @@
 #include <functional>
 
 class QMimeData;
+class QTextCursor;
 class QObject;
 
 // Runs for a character typed into the memo before the memo inserts it; set
@@ -141,10 +142,13 @@ private:
     QChar KeyPress(QChar key);
     // Types `text` (a key's text after OnKeyPress) for `event`.
     void TypeText(const QString& text, QKeyEvent* event);
-    // Runs the base control's handling of a key or input-method event as an
-    // edit of the given kind, joined to the last undo step when it goes on
-    // with the same run.
-    void KeyEdit(TRun kind, const std::function<void()>& edit);
+    // Makes a key's edit of the given kind through a cursor on the text,
+    // joined to the last undo step when it goes on with the same run.
+    void KeyEdit(TRun kind, const std::function<void(QTextCursor&)>& edit);
+    // Runs the base control's handling of a key or input-method event that
+    // makes no edit of a run (caret keys, the control's own commands); a
+    // change or a caret move ends the run.
+    void BaseKey(const std::function<void()>& handle);
     // Any change of the text or move of the caret that is not a key's edit
     // ends the run.
     void EndRun();
