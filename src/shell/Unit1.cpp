@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -50,6 +51,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // Both tabs stay in view in the narrow panel, as the platform's tab rows
     // would keep them: no scroll buttons, narrower tab margins.
     PageControl1->setUsesScrollButtons(false);
+    // A click on a tab takes the focus, as the platform's page control does:
+    // otherwise the focus, leaving the hidden page, would go on to the next
+    // control in the chain, a document window's text, and bring that window
+    // to the front.
+    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     TabSheet1 = new QWidget;
     TabSheet2 = new QWidget;
