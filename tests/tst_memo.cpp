@@ -143,7 +143,8 @@ void tst_Memo::undoStepIsTheLastRun_data()
     // Keys, one per character: letters type themselves, "<" Left, ">" Right,
     // "^" Home, "$" End, "#" Backspace, "~" Delete, "!" the memo's Undo, "_"
     // a soft hyphen, "*" an omega (outside the code page: "?"), "@" the
-    // memo's SelectAll, "|" a click right of the end of the (first) line.
+    // memo's SelectAll, "|" a click right of the end of the (first) line, "/"
+    // Enter, "%" a double-click below the text.
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("undone");
@@ -161,6 +162,9 @@ void tst_Memo::undoStepIsTheLastRun_data()
     // "Alles markieren" keeps the caret at the end; a click there drops the
     // selection without moving the caret: the typing after it is a new run.
     QTest::newRow("Alles markieren, Klick ans Ende") << "abc@|xy" << "abcxy" << "abc";
+    // A double-click selects a word, also on an empty line, where it finds
+    // none.
+    QTest::newRow("Doppelklick auf eine leere Zeile") << "ab/%xy" << "ab\r\nxy" << "ab\r\n";
 }
 
 void tst_Memo::undoStepIsTheLastRun()
@@ -181,6 +185,8 @@ void tst_Memo::undoStepIsTheLastRun()
         case '~': QTest::keyClick(&memo, Qt::Key_Delete); break;
         case '!': memo.Undo(); break;
         case '@': memo.SelectAll(); break;
+        case '/': QTest::keyClick(&memo, Qt::Key_Return); break;
+        case '%': QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, QPoint(5, memo.viewport()->height() - 5)); break;
         case '|': QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, QPoint(memo.viewport()->width() - 5, 5)); break;
         case '_': QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QStringLiteral("\u00AD"), {}); break;
         case '*': QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QStringLiteral("\u03C9"), {}); break;

@@ -34,8 +34,13 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::undoCommandAdded, this, [this] { FLastWasUndo = false; });
     connect(document(), &QTextDocument::contentsChange, this, [this] { EndRun(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { EndRun(); });
-    // A selection made or dropped where the caret stays ends it as well.
-    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { EndRun(); });
+    // A selection made or dropped where the caret stays ends it as well (Qt
+    // reports a click as a change of the selection even where none is made).
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] {
+        const QTextCursor c = textCursor();
+        if (c.anchor() != FRunEnd || c.position() != FRunEnd)
+            EndRun();
+    });
     SetWordWrap(true);
     SetScrollBars(ssVertical);
 }
@@ -420,6 +425,14 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     QMimeData admitted;
     admitted.setText(Admissible(source->text()));
     QPlainTextEdit::insertFromMimeData(&admitted);
+}
+
+// A double-click selects a word, which ends the run of keys, also where it
+// finds none (on an empty line) and the caret stays where it was.
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    EndRun();
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
