@@ -162,6 +162,7 @@ void tst_Memo::undoStepIsTheLastRun_data()
     // "Alles markieren" keeps the caret at the end; a click there drops the
     // selection without moving the caret: the typing after it is a new run.
     QTest::newRow("Alles markieren, Klick ans Ende") << "abc@|xy" << "abcxy" << "abc";
+    QTest::newRow("Klick, wo das Caret steht") << "abc|xy" << "abcxy" << "";
     // A double-click selects a word, also on an empty line, where it finds
     // none.
     QTest::newRow("Doppelklick auf eine leere Zeile") << "ab/%xy" << "ab\r\nxy" << "ab\r\n";
