@@ -27,6 +27,8 @@ private slots:
     void undoStepIsTheLastRun();
     void insertedTextIsAdmitted_data();
     void insertedTextIsAdmitted();
+    void shiftClickExtendsFromTheAnchor_data();
+    void shiftClickExtendsFromTheAnchor();
     void joiningWithALineOutOfView_data();
     void joiningWithALineOutOfView();
 };
@@ -231,6 +233,55 @@ void tst_Memo::insertedTextIsAdmitted()
     QCOMPARE(memo.Text(), text);
     QCOMPARE(memo.document()->blockCount(), int(text.count("\r\n")) + 1);
     QCOMPARE(memo.SelStart(), int(text.size()));
+}
+
+void tst_Memo::shiftClickExtendsFromTheAnchor_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    // What happens after a double-click on "alpha": "$" End, "<" Shift+Left,
+    // "c" a click into "alpha", letters are typed.
+    QTest::newRow("Ende") << "$" << 16 << 8;
+    QTest::newRow("Umschalt+Links") << "$<<" << 16 << 8;
+    QTest::newRow("Tippen") << "$x" << 17 << 8;
+    QTest::newRow("Klick in die Auswahl, Ende") << "c$" << 16 << 8;
+    // Right after the double-click the selection grows by whole words.
+    QTest::newRow("gleich nach dem Doppelklick") << "" << 0 << 10;
+}
+
+// A Shift+click extends the selection from its anchor: a word that a
+// double-click selected earlier plays no part once the caret has moved away.
+void tst_Memo::shiftClickExtendsFromTheAnchor()
+{
+    QFETCH(QString, before);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    TMemo memo;
+    memo.SetText("alpha beta gamma");
+    memo.resize(400, 200);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    auto pointAt = [&](int index) {
+        QTextCursor c(memo.document());
+        c.setPosition(index);
+        return memo.cursorRect(c).center();
+    };
+    QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, pointAt(2));
+    QCOMPARE(memo.SelText(), QStringLiteral("alpha"));
+    for (const QChar k : before) {
+        if (k == QLatin1Char('$'))
+            QTest::keyClick(&memo, Qt::Key_End);
+        else if (k == QLatin1Char('<'))
+            QTest::keyClick(&memo, Qt::Key_Left, Qt::ShiftModifier);
+        else if (k == QLatin1Char('c'))
+            QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, pointAt(3));
+        else
+            QTest::keyClick(&memo, k.toLatin1());
+    }
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, pointAt(8));
+    QCOMPARE(memo.textCursor().anchor(), anchor);
+    QCOMPARE(memo.textCursor().position(), position);
 }
 
 void tst_Memo::joiningWithALineOutOfView_data()

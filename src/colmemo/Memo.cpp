@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -427,12 +428,81 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     QPlainTextEdit::insertFromMimeData(&admitted);
 }
 
+// Qt remembers the word a double-click selected (and the line of a triple
+// click) until a plain click outside the selection, and extends a later
+// Shift+click from it even after the keys have moved the caret and the
+// selection elsewhere. Only right after such a click, with the selection as
+// it left it, does Shift+click go to Qt (which extends by words or lines);
+// otherwise it, and the drag that may follow it, extends the selection from
+// its anchor, as the platform's edit control does, and Qt sees nothing of the
+// press up to its release.
+void TMemo::mousePressEvent(QMouseEvent* event)
+{
+    const bool left = event->button() == Qt::LeftButton;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const QTextCursor before = textCursor();
+    if (left && shift
+        && !(FWordGesture && before.anchor() == FMouseAnchor && before.position() == FMousePosition)) {
+        FOwnPress = true;
+        ExtendTo(event->position().toPoint());
+        event->accept();
+    } else {
+        QPlainTextEdit::mousePressEvent(event);
+        if (left && !shift) {
+            // A plain press that makes a selection is a triple click.
+            const QTextCursor after = textCursor();
+            FWordGesture = after.hasSelection()
+                           && (after.anchor() != before.anchor() || after.position() != before.position());
+        }
+    }
+    RememberMouseSelection();
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event)
+{
+    if (FOwnPress && (event->buttons() & Qt::LeftButton)) {
+        ExtendTo(event->position().toPoint());
+        event->accept();
+    } else {
+        QPlainTextEdit::mouseMoveEvent(event);
+    }
+    RememberMouseSelection();
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (FOwnPress && event->button() == Qt::LeftButton) {
+        FOwnPress = false;
+        event->accept();
+    } else {
+        QPlainTextEdit::mouseReleaseEvent(event);
+    }
+    RememberMouseSelection();
+}
+
+void TMemo::ExtendTo(const QPoint& point)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(cursorForPosition(point).position(), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
 // A double-click selects a word, which ends the run of keys, also where it
 // finds none (on an empty line) and the caret stays where it was.
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
+    FWordGesture = true;
+    FOwnPress = false;
+    RememberMouseSelection();
     EndRun();
+}
+
+void TMemo::RememberMouseSelection()
+{
+    const QTextCursor c = textCursor();
+    FMouseAnchor = c.anchor();
+    FMousePosition = c.position();
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)

@@ -125,6 +125,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -153,6 +156,10 @@ private:
     // Any change of the text or move of the caret that is not a key's edit
     // ends the run.
     void EndRun();
+    // The selection as the last mouse gesture left it.
+    void RememberMouseSelection();
+    // Moves the caret to the text under `point`, keeping the anchor.
+    void ExtendTo(const QPoint& point);
     // Asks OnDragOver about the drag; false when it is unassigned.
     bool DragAccepted(QDropEvent* event, TDragState state);
 
@@ -163,4 +170,8 @@ private:
     int FRunEnd = -1;
     bool FInKeyEdit = false;
     bool FDragTaken = false; // the drag in progress is OnDragOver's
+    int FMouseAnchor = -1;
+    int FMousePosition = -1;
+    bool FWordGesture = false; // the last click selected a word or a line
+    bool FOwnPress = false;    // the left button went down on a Shift+click of ours
 };
