@@ -240,12 +240,17 @@ void tst_Memo::shiftClickExtendsFromTheAnchor_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("anchor");
     QTest::addColumn<int>("position");
-    // What happens after a double-click on "alpha": "$" End, "<" Shift+Left,
-    // "c" a click into "alpha", letters are typed.
+    // What happens after a double-click on "alpha": "$" End, "^" Home, "<"
+    // Shift+Left, ">" Shift+Right,
+    // "c" a click into "alpha", "s" a Shift+click into "gamma", letters are
+    // typed.
     QTest::newRow("Ende") << "$" << 16 << 8;
     QTest::newRow("Umschalt+Links") << "$<<" << 16 << 8;
     QTest::newRow("Tippen") << "$x" << 17 << 8;
     QTest::newRow("Klick in die Auswahl, Ende") << "c$" << 16 << 8;
+    QTest::newRow("Ende, zwei Umschalt-Klicks") << "$s" << 16 << 8;
+    // Typed over and selected again with the keys: the same place, another text.
+    QTest::newRow("überschrieben, wieder markiert") << "alpha^>>>>>" << 0 << 8;
     // Right after the double-click the selection grows by whole words.
     QTest::newRow("gleich nach dem Doppelklick") << "" << 0 << 10;
 }
@@ -272,10 +277,16 @@ void tst_Memo::shiftClickExtendsFromTheAnchor()
     for (const QChar k : before) {
         if (k == QLatin1Char('$'))
             QTest::keyClick(&memo, Qt::Key_End);
+        else if (k == QLatin1Char('^'))
+            QTest::keyClick(&memo, Qt::Key_Home);
         else if (k == QLatin1Char('<'))
             QTest::keyClick(&memo, Qt::Key_Left, Qt::ShiftModifier);
+        else if (k == QLatin1Char('>'))
+            QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
         else if (k == QLatin1Char('c'))
             QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, pointAt(3));
+        else if (k == QLatin1Char('s'))
+            QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, pointAt(13));
         else
             QTest::keyClick(&memo, k.toLatin1());
     }

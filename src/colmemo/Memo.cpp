@@ -432,7 +432,7 @@ void TMemo::insertFromMimeData(const QMimeData* source)
 // click) until a plain click outside the selection, and extends a later
 // Shift+click from it even after the keys have moved the caret and the
 // selection elsewhere. Only right after such a click, with the selection as
-// it left it, does Shift+click go to Qt (which extends by words or lines);
+// it left it and the text unchanged, does Shift+click go to Qt (which extends by words or lines);
 // otherwise it, and the drag that may follow it, extends the selection from
 // its anchor, as the platform's edit control does, and Qt sees nothing of the
 // press up to its release.
@@ -441,9 +441,11 @@ void TMemo::mousePressEvent(QMouseEvent* event)
     const bool left = event->button() == Qt::LeftButton;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const QTextCursor before = textCursor();
-    if (left && shift
-        && !(FWordGesture && before.anchor() == FMouseAnchor && before.position() == FMousePosition)) {
+    const bool rightAfter = FWordGesture && before.anchor() == FMouseAnchor && before.position() == FMousePosition
+                            && document()->revision() == FMouseRevision;
+    if (left && shift && !rightAfter) {
         FOwnPress = true;
+        FWordGesture = false;
         ExtendTo(event->position().toPoint());
         event->accept();
     } else {
@@ -503,6 +505,7 @@ void TMemo::RememberMouseSelection()
     const QTextCursor c = textCursor();
     FMouseAnchor = c.anchor();
     FMousePosition = c.position();
+    FMouseRevision = document()->revision();
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)

@@ -172,6 +172,7 @@ private:
     bool FDragTaken = false; // the drag in progress is OnDragOver's
     int FMouseAnchor = -1;
     int FMousePosition = -1;
+    int FMouseRevision = -1;
     bool FWordGesture = false; // the last click selected a word or a line
     bool FOwnPress = false;    // the left button went down on a Shift+click of ours
 };
