@@ -249,6 +249,12 @@ struct TDocModel {
     enum TRun { rnNone, rnTyping, rnBackspace, rnDelete };
     TRun Run = rnNone;
     int RunEnd = -1;
+    // The selection a double-click made, while it stands: a Shift+click then
+    // grows it by whole words.
+    int WordAnchor = -1;
+    int WordCaret = -1;
+    int WordEdits = -1;
+    int Edits = 0; // changes of the text so far
 
     int SelStart() const { return qMin(Anchor, Caret); }
     int SelEnd() const { return qMax(Anchor, Caret); }
@@ -492,6 +498,7 @@ void TSession::EnsureTextFocus(TDocModel& d)
                    QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none"));
     Log(QStringLiteral("  (click into the text of #%1 for the focus)").arg(d.Serial));
     TakeCaretFromMemo(d, QStringLiteral("click into the text"));
+    d.WordAnchor = -1;
 }
 
 void TSession::EnsureSourceTab(TDocModel& d)
@@ -534,6 +541,7 @@ void TSession::Edit(TDocModel& d, int from, int to, const QByteArray& with, TDoc
     const bool goesOn = kind != TDocModel::rnNone && kind == d.Run && !d.HasSelection() && d.Caret == d.RunEnd
                         && d.CanUndo && !d.LastWasUndo;
     if (changes) {
+        ++d.Edits;
         if (!goesOn)
             d.UndoText = d.Text;
         d.Text = d.Text.left(from) + with + d.Text.mid(to);
@@ -551,6 +559,8 @@ void TSession::Edit(TDocModel& d, int from, int to, const QByteArray& with, TDoc
 void TSession::ProgramInsert(TDocModel& d, const QByteArray& with)
 {
     const int from = d.SelStart();
+    if (!with.isEmpty() || d.HasSelection())
+        ++d.Edits;
     d.Text = d.Text.left(from) + with + d.Text.mid(d.SelEnd());
     d.Anchor = d.Caret = from + int(with.size());
     d.Modified = true;
@@ -953,6 +963,9 @@ void TSession::MouseSelect()
     const QPoint to(Below(vp->width()), Below(vp->height()));
     const int kind = Below(4);
     const int anchorBefore = d->Anchor;
+    const bool byWords = d->Anchor == d->WordAnchor && d->Caret == d->WordCaret && d->Edits == d->WordEdits;
+    const int wordStart = d->SelStart();
+    const int wordEnd = d->SelEnd();
     switch (kind) {
     case 0:
         Log(QStringLiteral("click at %1,%2 in #%3").arg(from.x()).arg(from.y()).arg(d->Serial));
@@ -980,8 +993,17 @@ void TSession::MouseSelect()
     // the caret ends up where it was.
     if (kind == 2)
         d->Run = TDocModel::rnNone;
-    if (kind == 1)
+    // Shift+click extends the selection from its anchor; right after a
+    // double-click it grows the word by whole words, from either end of it.
+    if (kind == 1 && byWords)
+        Check(d->Anchor == wordStart || d->Anchor == wordEnd,
+              QStringLiteral("the anchor after Shift+click next to a double-click: %1, not %2 or %3")
+                  .arg(d->Anchor).arg(wordStart).arg(wordEnd));
+    else if (kind == 1)
         Same(d->Anchor, anchorBefore, QStringLiteral("the anchor after Shift+click"));
+    d->WordAnchor = kind == 2 || (kind == 1 && byWords) ? d->Anchor : -1;
+    d->WordCaret = kind == 2 || (kind == 1 && byWords) ? d->Caret : -1;
+    d->WordEdits = d->Edits;
     Check(QApplication::focusWidget() == d->Form->Quelltext, QStringLiteral("a click into the text gave it no focus"));
 }
 
@@ -1073,6 +1095,7 @@ void TSession::Undo()
     if (!d->CanUndo)
         return;
     std::swap(d->Text, d->UndoText);
+    ++d->Edits;
     d->LastWasUndo = !d->LastWasUndo;
     d->Modified = true;
     d->Run = TDocModel::rnNone;
@@ -1202,6 +1225,7 @@ void TSession::ClickOtherWindow()
         FStack.removeAll(d);
         FStack.append(d);
         TakeCaretFromMemo(*d, QStringLiteral("click into another window"));
+        d->WordAnchor = -1;
         return;
     }
 }
