@@ -165,8 +165,8 @@ QString Printable(const QByteArray& bytes, int max = 60)
     return s;
 }
 
-// What the process's open file handles lead to (files, pipes, sockets),
-// without their numbers; the listing's own handle is left out.
+// What the process's open file handles lead to (files, pipes, sockets); the
+// listing's own handle is left out.
 QStringList OpenFileHandleTargets()
 {
     QStringList out;
@@ -180,17 +180,20 @@ QStringList OpenFileHandleTargets()
         char target[4096];
         const QByteArray link = QByteArray("/proc/self/fd/") + e->d_name;
         const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
-        out << QString::fromLocal8Bit(target, n > 0 ? int(n) : 0);
+        QString t = QString::fromLocal8Bit(target, n > 0 ? int(n) : 0);
+        // Pipes, sockets and the web engine's shared memory by their kind: their
+        // numbers and names change with every one the engine makes anew.
+        if (t.startsWith(QLatin1String("socket:[")) || t.startsWith(QLatin1String("pipe:[")))
+            t.truncate(t.indexOf(QLatin1Char(':')));
+        else if (t.startsWith(QLatin1String("/dev/shm/.org.chromium.")))
+            t = QStringLiteral("/dev/shm/.org.chromium.*");
+        out << t;
     }
     ::closedir(d);
     out.sort();
     return out;
 }
 
-int OpenFileHandles()
-{
-    return int(OpenFileHandleTargets().size());
-}
 
 // Timers registered for the application object and every widget tree, by
 // the class and name of the object that holds them.
@@ -214,6 +217,14 @@ QStringList RegisteredTimers()
         visit(w);
     timers.sort();
     return timers;
+}
+
+// Session output goes straight to stdout: Qt Test stops passing messages on
+// after its limit, which the platform plugin's warnings reach in a long run.
+void Say(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
 }
 
 struct TSessionFailure : std::runtime_error {
@@ -399,7 +410,7 @@ void TSession::Log(const QString& what)
     while (FLog.size() > 20)
         FLog.pop_front();
     if (FTrace)
-        qInfo().noquote() << line;
+        Say(line);
 }
 
 void TSession::Fail(const QString& what) const
@@ -487,9 +498,6 @@ void TSession::EnsureTextFocus(TDocModel& d)
     QPoint at = d.Form->Quelltext->cursorRect().center();
     if (!vp->rect().contains(at))
         at = QPoint(Below(vp->width()), Below(vp->height()));
-    if (FTrace)
-        qInfo() << "  focus click" << at << vp->isVisible() << vp->geometry() << d.Form->Quelltext->isVisible()
-                << Form1->childAt(vp->mapTo(Form1, at)) << vp->mapTo(Form1, at) << d.Form->SubWindow()->geometry();
     QTest::mouseClick(vp, Qt::LeftButton, {}, at);
     Settle();
     Check(QApplication::focusWidget() == d.Form->Quelltext,
@@ -781,6 +789,7 @@ void TSession::CheckAll()
 
 void TSession::NewDocument()
 {
+
     Log(QStringLiteral("Strg+N"));
     Key(Qt::Key_N, Qt::ControlModifier);
     Settle();
@@ -931,10 +940,6 @@ void TSession::MoveCaret()
             caret = 0;
         } else if (m.Ctrl && m.Key == Qt::Key_End) {
             caret = int(d->Text.size());
-        }
-        if (FTrace) {
-            const QTextCursor c = d->Form->Quelltext->textCursor();
-            qInfo() << "   model" << d->Anchor << d->Caret << "memo" << TextIndex(*d, c.anchor()) << TextIndex(*d, c.position());
         }
         if (caret >= 0) {
             if (caret != d->Caret || (!shift && anchor != caret))
@@ -1670,11 +1675,11 @@ void TSession::Run(int actions)
             QStringList order;
             for (TDocModel* m : FStack)
                 order << QString::number(m->Serial);
-            qInfo().noquote() << "   stack" << order.join(',');
+            Say(QStringLiteral("   stack ") + order.join(','));
         }
         if (FTrace && Active())
-            qInfo().noquote() << QStringLiteral("   #%1 [%2,%3] wrap %4: %5").arg(Active()->Serial).arg(Active()->Anchor)
-                                     .arg(Active()->Caret).arg(Active()->Wrap).arg(Printable(Active()->Text, 2000));
+            Say(QStringLiteral("   #%1 [%2,%3] wrap %4: %5").arg(Active()->Serial).arg(Active()->Anchor)
+                                     .arg(Active()->Caret).arg(Active()->Wrap).arg(Printable(Active()->Text, 2000)));
         CheckAll();
     }
 }
@@ -1733,7 +1738,7 @@ void tst_Session::randomSession()
     int actions = qEnvironmentVariableIntValue("ZENTARIL_SESSION_ACTIONS", &countGiven);
     if (!countGiven)
         actions = 2000;
-    qInfo().noquote() << QStringLiteral("session seed %1, %2 actions (replay: ZENTARIL_SESSION_SEED=%1)").arg(seed).arg(actions);
+    Say(QStringLiteral("session seed %1, %2 actions (replay: ZENTARIL_SESSION_SEED=%1)").arg(seed).arg(actions));
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -1778,22 +1783,21 @@ void tst_Session::randomSession()
                 part.removeOne(item);
             return part;
         };
-        QTest::qWaitFor([&] { return contained(RegisteredTimers(), startTimers).isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([&] { return contained(RegisteredTimers(), startTimers).isEmpty(); }, 5000);
         QVERIFY2(contained(RegisteredTimers(), startTimers).isEmpty(),
                  qPrintable(QStringLiteral("timers left over: ") + contained(RegisteredTimers(), startTimers).join(", ")));
-        QTest::qWaitFor([&] { return OpenFileHandles() <= startHandles.size(); }, 10000);
-        QVERIFY2(OpenFileHandles() <= startHandles.size(),
-                 qPrintable(QStringLiteral("%1 file handles at the start, %2 at the end; new:\n")
-                                .arg(startHandles.size()).arg(OpenFileHandles())
+        (void)QTest::qWaitFor([&] { return contained(OpenFileHandleTargets(), startHandles).isEmpty(); }, 10000);
+        QVERIFY2(contained(OpenFileHandleTargets(), startHandles).isEmpty(),
+                 qPrintable(QStringLiteral("file handles left over:\n")
                             + contained(OpenFileHandleTargets(), startHandles).join(QLatin1Char('\n'))));
-        qInfo().noquote() << QStringLiteral("%1 actions in %2 s; %3 previews (%4 ms), %5 print jobs (%6 ms)")
+        Say(QStringLiteral("%1 actions in %2 s; %3 previews (%4 ms), %5 print jobs (%6 ms)")
                                  .arg(actions).arg(timer.elapsed() / 1000.0, 0, 'f', 1).arg(session.Previews())
-                                 .arg(session.PreviewMs()).arg(session.PrintJobs()).arg(session.PrintMs());
+                                 .arg(session.PreviewMs()).arg(session.PrintJobs()).arg(session.PrintMs()));
         QStringList counts;
         const QMap<QString, int> c = session.ActionCounts();
         for (auto it = c.cbegin(); it != c.cend(); ++it)
             counts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
-        qInfo().noquote() << counts.join(QStringLiteral(", "));
+        Say(counts.join(QStringLiteral(", ")));
     }
     QDir::setCurrent(savedCwd);
     TProgramFixture::ProcessEvents();
