@@ -11,11 +11,12 @@
 //   ZENTARIL_SESSION_SEED=<n>     the seed (default: a new one each run)
 //   ZENTARIL_SESSION_ACTIONS=<n>  the number of actions (default 2000)
 //   ZENTARIL_SESSION_TRACE=1      print every action as it runs
-// The seed is printed at the start; a failure prints it again with the last
-// 20 actions. The longer run is
-//   ZENTARIL_SESSION_ACTIONS=10000 build/bin/tst_session
-// with the test environment of tests/CMakeLists.txt (QT_QPA_PLATFORM=offscreen
-// and the web engine's flags).
+// The seed is printed at the start; a failure prints it again with the
+// action, the last 20 actions and the replay command. ctest supplies the
+// test environment (offscreen, the web engine's flags), so the longer run is
+//   ZENTARIL_SESSION_ACTIONS=10000 ctest --test-dir build -R tst_session
+// and a replay
+//   ZENTARIL_SESSION_SEED=<n> ctest --test-dir build -R tst_session --output-on-failure
 #include "ColMemo.h"
 #include "DirectoryListBox.h"
 #include "FileListBox.h"
@@ -1650,7 +1651,7 @@ void TSession::Run(int actions)
     };
     // The web engine and the spooler are slow guests: a few visits a run.
     const int maxPreviews = 6 + actions / 1000;
-    const int maxPrints = 3 + actions / 2000;
+    const int maxPrints = 3 + actions / 500;
     for (FActionNumber = 0; FActionNumber < actions; ++FActionNumber) {
         int r = Below(total);
         const TAction* a = table;
