@@ -29,6 +29,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolTip>
 
@@ -55,6 +56,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // Both tabs stay in view in the narrow panel, as the platform's tab rows
     // would keep them: no scroll buttons, narrower tab margins.
     PageControl1->setUsesScrollButtons(false);
+    // A click on a tab takes the focus, as the platform's page control does:
+    // otherwise the focus, leaving the hidden page, would go on to the next
+    // control in the chain, a document window's text, and bring that window
+    // to the front.
+    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     TabSheet1 = new QWidget;
     TabSheet2 = new QWidget;
@@ -65,6 +71,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     ClientArea = new QMdiArea(client);
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    // Closing the active document window brings the one right behind it to
+    // the front, as the window system does; Qt would pick the next one in
+    // creation order.
+    ClientArea->setActivationOrder(QMdiArea::StackingOrder);
     layout->addWidget(ClientArea, 1);
     setCentralWidget(client);
     connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
