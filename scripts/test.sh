@@ -14,9 +14,17 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
+# Each part says when it starts, and how much wall-clock and processor time
+# (all programs run so far, user + system) has gone by, so that a CI log
+# shows where the time goes.
+START=$SECONDS
 section() {
+    local cpu
+    cpu=$(times | tail -n 1 | awk '{
+        split($1, u, "m"); split($2, s, "m");
+        printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
     echo
-    echo "=== $* ($(date +%T))"
+    echo "=== $* (after $((SECONDS - START)) s, processor time so far ${cpu} s)"
 }
 
 section "Build and tests"
