@@ -19,10 +19,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # shows where the time goes.
 START=$SECONDS
 section() {
-    local cpu
-    cpu=$(times | tail -n 1 | awk '{
+    local cpu times_file
+    # `times` in a command substitution would report the subshell's own
+    # time: it writes to a file from this shell.
+    times_file=$(mktemp)
+    times > "$times_file"
+    cpu=$(tail -n 1 "$times_file" | awk '{
         split($1, u, "m"); split($2, s, "m");
         printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
+    rm -f "$times_file"
     echo
     echo "=== $* (after $((SECONDS - START)) s, processor time so far ${cpu} s)"
 }
