@@ -51,12 +51,16 @@ private:
     int FFd;
 };
 
-bool WriteAll(int fd, const QByteArray& bytes, off_t offset)
+// Reads and writes go in blocks of this size, each reported to the
+// progress event.
+constexpr qsizetype kBlock = 1 << 20;
+
+bool WriteAll(int fd, const QByteArray& bytes, off_t offset, const TProgressEvent& progress = nullptr)
 {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::pwrite(fd, p, size_t(left), offset);
+        const ssize_t n = ::pwrite(fd, p, size_t(qMin(left, kBlock)), offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -67,32 +71,45 @@ bool WriteAll(int fd, const QByteArray& bytes, off_t offset)
         p += n;
         left -= n;
         offset += n;
+        if (progress)
+            progress(bytes.size() - left, bytes.size());
     }
     return true;
 }
 
-// Reads from the start up to the end of the file; false when a read fails or
-// the file holds more than `limit` bytes.
-bool ReadAll(int fd, qint64 expected, qint64 limit, QByteArray& out)
+enum TRead { rdDone, rdTooLong, rdFailed };
+
+// Reads from the start up to the end of the file, straight into `out`;
+// rdTooLong as soon as the file turns out to hold more than `limit` bytes.
+TRead ReadAll(int fd, qint64 expected, qint64 limit, QByteArray& out, const TProgressEvent& progress = nullptr)
 {
     out.clear();
-    out.reserve(qsizetype(qMin(expected, limit)));
-    char buffer[65536];
-    off_t offset = 0;
+    // One byte more than expected, so the end of the file is seen without
+    // growing the buffer.
+    out.resize(qsizetype(qMin(expected, limit) + 1));
+    qsizetype size = 0;
     for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (size == out.size()) {
+            if (qint64(size) > limit)
+                return rdTooLong;
+            out.resize(qsizetype(qMin(qint64(size) * 2, limit + 1)));
+        }
+        const ssize_t n = ::pread(fd, out.data() + size, size_t(qMin(out.size() - size, kBlock)), off_t(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return rdFailed;
         }
         if (n == 0)
-            return true;
-        if (qint64(out.size()) + n > limit)
-            return false;
-        out.append(buffer, n);
-        offset += n;
+            break;
+        size += n;
+        if (progress)
+            progress(size, qMax(expected, qint64(size)));
     }
+    if (qint64(size) > limit)
+        return rdTooLong;
+    out.truncate(size);
+    return rdDone;
 }
 
 QByteArray DirectoryOf(const QByteArray& path)
@@ -164,7 +181,7 @@ enum TReplace { rpDone, rpInPlace };
 // be made or cannot take the old one's identity; raises when the bytes
 // cannot be written, the old file untouched.
 TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& st, const QByteArray& bytes,
-                         const QString& fileName)
+                         const QString& fileName, const TProgressEvent& progress)
 {
     QByteArray temporary = DirectoryOf(target) + "/.zentaril-XXXXXX";
     TFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -191,7 +208,7 @@ TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& s
     if (::fchmod(fd.Get(), st.st_mode & 07777) != 0)
         return rpInPlace;
 
-    if (!WriteAll(fd.Get(), bytes, 0) || ::fsync(fd.Get()) != 0 || !fd.Close())
+    if (!WriteAll(fd.Get(), bytes, 0, progress) || ::fsync(fd.Get()) != 0 || !fd.Close())
         throw EFCreateError(Utf8(fileName));
     if (::rename(temporary.constData(), target.constData()) != 0)
         return rpInPlace;
@@ -203,11 +220,12 @@ TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& s
 // Writes the bytes over the old ones and cuts the file to their length. On a
 // failure the old bytes, read first, go back where they were: their blocks
 // are still the file's, so that needs no new space.
-void WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArray& bytes, const QString& fileName)
+void WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArray& bytes, const QString& fileName,
+                  const TProgressEvent& progress)
 {
     QByteArray old;
-    const bool restorable = readable && ReadAll(fd.Get(), st.st_size, st.st_size, old);
-    if (WriteAll(fd.Get(), bytes, 0) && ::ftruncate(fd.Get(), off_t(bytes.size())) == 0
+    const bool restorable = readable && ReadAll(fd.Get(), st.st_size, st.st_size, old) == rdDone;
+    if (WriteAll(fd.Get(), bytes, 0, progress) && ::ftruncate(fd.Get(), off_t(bytes.size())) == 0
         && ::fsync(fd.Get()) == 0 && fd.Close())
         return;
     if (restorable && fd.Get() >= 0 && WriteAll(fd.Get(), old, 0))
@@ -216,13 +234,14 @@ void WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArra
     throw EFCreateError(Utf8(fileName));
 }
 
-void CreateFile(const QByteArray& target, const QByteArray& bytes, const QString& fileName)
+void CreateFile(const QByteArray& target, const QByteArray& bytes, const QString& fileName,
+                const TProgressEvent& progress)
 {
     TFd fd(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() < 0)
         throw EFCreateError(Utf8(fileName));
     // A file that did not exist before does not stay half written.
-    if (!WriteAll(fd.Get(), bytes, 0) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
+    if (!WriteAll(fd.Get(), bytes, 0, progress) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
         ::unlink(target.constData());
         throw EFCreateError(Utf8(fileName));
     }
@@ -230,7 +249,7 @@ void CreateFile(const QByteArray& target, const QByteArray& bytes, const QString
 
 } // namespace
 
-QByteArray ReadDocumentFile(const QString& fileName, qint64 limit)
+QByteArray ReadDocumentFile(const QString& fileName, qint64 limit, const TProgressEvent& progress)
 {
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
     // come; the type is known only once the file is open.
@@ -241,16 +260,18 @@ QByteArray ReadDocumentFile(const QString& fileName, qint64 limit)
     if (st.st_size > limit)
         throw EOutOfResources();
     QByteArray bytes;
-    if (!ReadAll(fd.Get(), st.st_size, limit, bytes)) {
-        // The file grew past the limit while it was read, or a read failed.
-        if (qint64(bytes.size()) >= limit)
-            throw EOutOfResources();
-        throw EFOpenError(Utf8(fileName));
+    switch (ReadAll(fd.Get(), st.st_size, limit, bytes, progress)) {
+    case rdDone:
+        return bytes;
+    case rdTooLong: // the file grew past the limit while it was read
+        throw EOutOfResources();
+    case rdFailed:
+        break;
     }
-    return bytes;
+    throw EFOpenError(Utf8(fileName));
 }
 
-void WriteDocumentFile(const QString& fileName, const QByteArray& bytes)
+void WriteDocumentFile(const QString& fileName, const QByteArray& bytes, const TProgressEvent& progress)
 {
     QByteArray target = EncodeFileName(fileName);
     if (target.isEmpty() || !ResolveLinks(target))
@@ -260,7 +281,7 @@ void WriteDocumentFile(const QString& fileName, const QByteArray& bytes)
     if (::stat(target.constData(), &st) != 0) {
         if (errno != ENOENT)
             throw EFCreateError(Utf8(fileName));
-        CreateFile(target, bytes, fileName);
+        CreateFile(target, bytes, fileName, progress);
         return;
     }
     // Opening for writing is the true test of the right to write: a
@@ -275,7 +296,7 @@ void WriteDocumentFile(const QString& fileName, const QByteArray& bytes)
         throw EFCreateError(Utf8(fileName));
 
     if (st.st_nlink == 1 && st.st_uid == ::geteuid()
-        && ReplaceByRename(target, fd.Get(), st, bytes, fileName) == rpDone)
+        && ReplaceByRename(target, fd.Get(), st, bytes, fileName, progress) == rpDone)
         return;
-    WriteInPlace(fd, readable, st, bytes, fileName);
+    WriteInPlace(fd, readable, st, bytes, fileName, progress);
 }

@@ -7,6 +7,8 @@
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -17,6 +19,8 @@
 #include <QTextDocument>
 
 #include <climits>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -25,26 +29,38 @@ std::string Utf8(const QString& s)
     return s.toUtf8().toStdString();
 }
 
+// A loaded text is made and a saved one encoded in pieces of this many
+// bytes, each reported to the progress event.
+constexpr qsizetype kPiece = 1 << 20;
+
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
-    // The edit control offers one undo step, never a redo of its own.
-    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { FLastWasUndo = false; });
-    connect(document(), &QTextDocument::contentsChange, this, [this] { EndRun(); });
+    ConnectDocument();
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { EndRun(); });
     SetWordWrap(true);
     SetScrollBars(ssVertical);
 }
 
+void TMemo::ConnectDocument()
+{
+    // The edit control offers one undo step, never a redo of its own.
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { FLastWasUndo = false; });
+    connect(document(), &QTextDocument::contentsChange, this, [this] { EndRun(); });
+}
+
 QString TMemo::ToDocumentText(const QByteArray& bytes)
 {
+    return ToDocumentText(bytes.constData(), bytes.size());
+}
+
+QString TMemo::ToDocumentText(const char* p, qsizetype size)
+{
     // One pass: decode and turn every line break into the document's '\n'.
-    QString out(bytes.size(), Qt::Uninitialized);
+    QString out(size, Qt::Uninitialized);
     QChar* dst = out.data();
     qsizetype n = 0;
-    const char* p = bytes.constData();
-    const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(p[i]);
         if (c == '\r') {
@@ -61,8 +77,15 @@ QString TMemo::ToDocumentText(const QByteArray& bytes)
 
 QByteArray TMemo::Text() const
 {
+    return Bytes(nullptr);
+}
+
+QByteArray TMemo::Bytes(const TProgressEvent& progress) const
+{
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(TextLength()));
+    const qint64 length = TextLength();
+    out.reserve(static_cast<qsizetype>(length));
+    qsizetype reported = 0;
     const QTextDocument* doc = document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (b != doc->begin())
@@ -70,6 +93,10 @@ QByteArray TMemo::Text() const
         // QTextBlock::text() keeps every character (toPlainText() would turn
         // the no-break space into a blank).
         Ansi::EncodeTo(b.text(), out);
+        if (progress && out.size() - reported >= kPiece) {
+            reported = out.size();
+            progress(reported, length);
+        }
     }
     return out;
 }
@@ -85,34 +112,113 @@ qint64 TMemo::TextLength() const
     return qint64(doc->characterCount()) - 1 + (doc->blockCount() - 1);
 }
 
-void TMemo::LoadFromFile(const QString& fileName)
+void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress)
 {
+    // Reading takes a tenth of the progress, making the text the rest.
+    auto report = [&progress](qint64 done, qint64 total) {
+        if (progress)
+            progress(done, total);
+    };
     // Line breaks only ever grow the text: a file beyond the position range
     // is refused before it is read.
-    const QByteArray bytes = ReadDocumentFile(fileName, INT_MAX);
+    const QByteArray bytes =
+        ReadDocumentFile(fileName, INT_MAX, [&](qint64 done, qint64 size) { report(done, 10 * size); });
+    const char* p = bytes.constData();
+    const qsizetype size = bytes.size();
 
     // The edit control holds no NUL characters; cutting the text there would
     // lose data silently, so such a file is refused as a whole.
-    if (bytes.contains('\0'))
+    if (std::memchr(p, 0, size_t(size)))
         throw Exception("Datei " + Utf8(fileName)
                         + " enthält Nullzeichen und kann nicht geladen werden");
-    // Length once every lone CR or LF has become CR LF.
-    qint64 length = bytes.size();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if ((c == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-            || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+    // Length once every lone CR or LF has become CR LF, and the longest line.
+    qint64 length = 0;
+    qint64 line = 0;
+    qint64 longest = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = p[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < size && p[i + 1] == '\n')
+                ++i;
+            length += 2;
+            longest = qMax(longest, line);
+            line = 0;
+        } else {
             ++length;
+            ++line;
+        }
     }
-    if (length > INT_MAX)
+    longest = qMax(longest, line);
+    if (length > INT_MAX || longest > MaxLineLength)
         throw EOutOfResources();
 
-    setPlainText(ToDocumentText(bytes));
+    // The new text is made in a document of its own, in pieces, while the
+    // old one stays on the screen: a failure leaves the memo as it was, and
+    // the screen may be painted (a progress bar) while the text is made.
+    std::unique_ptr<QTextDocument> doc(NewDocument());
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc.get());
+    cursor.beginEditBlock();
+    for (qsizetype from = 0; from < size;) {
+        qsizetype to = qMin(size, from + kPiece);
+        // A CR LF is one line break: never split between its two bytes.
+        if (to < size && p[to - 1] == '\r' && p[to] == '\n')
+            ++to;
+        cursor.insertText(ToDocumentText(p + from, to - from));
+        from = to;
+        report(size + 9 * qint64(from), 10 * qint64(size));
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(document()->isUndoRedoEnabled());
+    ReplaceDocument(doc.release());
 }
 
-void TMemo::SaveToFile(const QString& fileName) const
+QTextDocument* TMemo::NewDocument()
 {
-    WriteDocumentFile(fileName, Text());
+    const QTextDocument* current = document();
+    auto* doc = new QTextDocument;
+    auto* layout = new QPlainTextDocumentLayout(doc);
+    if (const auto* shown = qobject_cast<const QPlainTextDocumentLayout*>(current->documentLayout()))
+        layout->setCursorWidth(shown->cursorWidth());
+    layout->setPaintDevice(viewport());
+    doc->setDocumentLayout(layout);
+    doc->setDefaultFont(current->defaultFont());
+    doc->setDefaultTextOption(current->defaultTextOption());
+    doc->setDocumentMargin(current->documentMargin());
+    doc->setDefaultCursorMoveStyle(current->defaultCursorMoveStyle());
+    return doc;
+}
+
+void TMemo::ReplaceDocument(QTextDocument* doc)
+{
+    // The base control keeps its place by block number, which the new text
+    // may not have: the view goes to the top first, where the caret of the
+    // new text starts.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    QPointer<QTextDocument> old = document();
+    doc->setParent(this);
+    setDocument(doc);
+    ConnectDocument();
+    // The base control frees a document of its own making; one of ours goes
+    // here, with every structure of the old text.
+    if (old && old != doc)
+        delete old;
+    FLastWasUndo = false;
+    FRun = rnNone;
+    DocumentReplaced();
+}
+
+void TMemo::SaveToFile(const QString& fileName, const TProgressEvent& progress) const
+{
+    // Making the bytes and writing them take half of the progress each.
+    auto report = [&progress](qint64 done, qint64 total) {
+        if (progress)
+            progress(done, total);
+    };
+    const QByteArray bytes = Bytes([&](qint64 done, qint64 total) { report(done, 2 * total); });
+    WriteDocumentFile(fileName, bytes,
+                      [&](qint64 done, qint64 total) { report(total + done, 2 * qMax<qint64>(total, 1)); });
 }
 
 bool TMemo::Modified() const
@@ -284,12 +390,8 @@ void TMemo::TypeText(const QString& text, QKeyEvent* event)
     if (admitted != text && admitted.contains(QLatin1Char('\n'))) {
         // A separator typed as a character: the base control would show it
         // as a line break of its own kind, or insert nothing.
-        KeyEdit(rnTyping, [&] {
-            QTextCursor c = textCursor();
-            c.insertText(admitted);
-            setTextCursor(c);
-        });
-        ensureCursorVisible();
+        QTextCursor c = textCursor();
+        KeyEdit(rnTyping, [&] { c.insertText(admitted); }, [&] { setTextCursor(c); });
         event->accept();
         return;
     }
@@ -301,6 +403,31 @@ void TMemo::TypeText(const QString& text, QKeyEvent* event)
             kind = rnBackspace;
         else if (event->key() == Qt::Key_Delete)
             kind = rnDelete;
+    }
+    // Keys with Ctrl, Alt or Meta and Shift+Tab may be commands of the base
+    // control whatever their text.
+    const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                          && event->key() != Qt::Key_Backtab;
+    if (kind != rnNone && plainKey && !overwriteMode() && (textInteractionFlags() & Qt::TextEditable)) {
+        // The edit itself, as the base control makes it, but the caret is
+        // put in place only once the edit block has ended: the base control
+        // would measure the caret while the block holds back the line's new
+        // layout, and for a long line that costs a whole pass over it more
+        // per key.
+        QTextCursor c = textCursor();
+        KeyEdit(
+            kind,
+            [&] {
+                if (kind == rnTyping)
+                    c.insertText(admitted);
+                else if (kind == rnBackspace)
+                    c.deletePreviousChar();
+                else
+                    c.deleteChar();
+            },
+            [&] { setTextCursor(c); });
+        event->accept();
+        return;
     }
     if (admitted == event->text()) {
         KeyEdit(kind, [&] { QPlainTextEdit::keyPressEvent(event); });
@@ -337,7 +464,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
     event->setAccepted(changed.isAccepted());
 }
 
-void TMemo::KeyEdit(TRun kind, const std::function<void()>& edit)
+void TMemo::KeyEdit(TRun kind, const std::function<void()>& edit, const std::function<void()>& after)
 {
     QTextDocument* doc = document();
     QTextCursor before = textCursor();
@@ -353,8 +480,8 @@ void TMemo::KeyEdit(TRun kind, const std::function<void()>& edit)
         // Keys that move the caret or edit otherwise end the run; a modifier
         // pressed on its own does not.
         edit();
-        const QTextCursor after = textCursor();
-        if (doc->revision() != revision || after.position() != position || after.anchor() != anchor)
+        const QTextCursor now = textCursor();
+        if (doc->revision() != revision || now.position() != position || now.anchor() != anchor)
             FRun = rnNone;
         return;
     }
@@ -369,6 +496,8 @@ void TMemo::KeyEdit(TRun kind, const std::function<void()>& edit)
         before.beginEditBlock();
     edit();
     before.endEditBlock();
+    if (after)
+        after();
     FRun = kind;
     FRunEnd = textCursor().position();
 }

@@ -3,6 +3,8 @@
 // QPlainTextEdit. It speaks the edit control's language: single-byte text with
 // CR LF line breaks, positions that count every line break as two characters,
 // one undo step, a modified flag.
+#include "DocumentFile.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QPlainTextEdit>
@@ -41,12 +43,23 @@ public:
     // Length of the whole text, line breaks counted as two.
     qint64 TextLength() const;
     // Lines.LoadFromFile: the bytes of a regular file become the text (line
-    // breaks made CR LF). Raises EFOpenError, EOutOfResources, or Exception
-    // for NUL bytes; the memo is unchanged then.
-    void LoadFromFile(const QString& fileName);
+    // breaks made CR LF). Raises EFOpenError, EOutOfResources (a text longer
+    // than the positions reach, or a line longer than MaxLineLength), or
+    // Exception for NUL bytes; the memo is unchanged then. The text is made
+    // beside the shown one and takes its place when complete; `progress`
+    // hears of every block read and made.
+    void LoadFromFile(const QString& fileName, const TProgressEvent& progress = nullptr);
     // Lines.SaveToFile: the text byte for byte, the file keeping its identity
-    // (WriteDocumentFile). Raises EFCreateError.
-    void SaveToFile(const QString& fileName) const;
+    // (WriteDocumentFile). Raises EFCreateError. `progress` hears of the
+    // bytes made and written.
+    void SaveToFile(const QString& fileName, const TProgressEvent& progress = nullptr) const;
+
+    // The longest line a file may have to be loaded: twice a large minified
+    // page. The base control lays a line out whole, for every change in it:
+    // time and memory grow with its length (some 0.15 s and 40 MB a million
+    // characters), so a line of a hundred megabytes would take many seconds
+    // and gigabytes for every key.
+    static constexpr qint64 MaxLineLength = 10 * 1000 * 1000;
 
     // --- state ---
     bool Modified() const;
@@ -105,6 +118,7 @@ public:
 
     // Decodes file bytes into the document's form (line breaks as '\n').
     static QString ToDocumentText(const QByteArray& bytes);
+    static QString ToDocumentText(const char* bytes, qsizetype size);
 
     // Typed characters only: a key's text, or an input method's commit of a
     // single character (dead keys, compose); every key that makes a line
@@ -121,6 +135,9 @@ public:
     TDragDropEvent OnDragDrop;
 
 protected:
+    // After the text was replaced as a whole by a new document.
+    virtual void DocumentReplaced() {}
+
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -143,13 +160,20 @@ private:
     void TypeText(const QString& text, QKeyEvent* event);
     // Runs the base control's handling of a key or input-method event as an
     // edit of the given kind, joined to the last undo step when it goes on
-    // with the same run.
-    void KeyEdit(TRun kind, const std::function<void()>& edit);
+    // with the same run; `after` runs once the edit is complete.
+    void KeyEdit(TRun kind, const std::function<void()>& edit, const std::function<void()>& after = nullptr);
     // Any change of the text or move of the caret that is not a key's edit
     // ends the run.
     void EndRun();
     // Asks OnDragOver about the drag; false when it is unassigned.
     bool DragAccepted(QDropEvent* event, TDragState state);
+    // An empty document set up as the shown one (fonts, options, layout).
+    QTextDocument* NewDocument();
+    // Shows `doc` in place of the current document, which is freed.
+    void ReplaceDocument(QTextDocument* doc);
+    void ConnectDocument();
+    // The whole text as Text() gives it, `progress` hearing of the bytes.
+    QByteArray Bytes(const TProgressEvent& progress) const;
 
     TScrollStyle FScrollBars = ssVertical;
     bool FLastWasUndo = false;
