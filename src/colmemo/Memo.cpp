@@ -82,22 +82,32 @@ QByteArray TMemo::Text() const
 
 QByteArray TMemo::Bytes(const TProgressEvent& progress) const
 {
+    // The document's own characters in one piece, a paragraph separator
+    // between blocks (the text holds no such character of its own: every
+    // separator that enters becomes a block); every character kept, the
+    // no-break space too. One pass, no string per line.
+    const QString raw = document()->toRawText();
     QByteArray out;
-    const qint64 length = TextLength();
-    out.reserve(static_cast<qsizetype>(length));
-    qsizetype reported = 0;
-    const QTextDocument* doc = document();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b != doc->begin())
-            out.append("\r\n", 2);
-        // QTextBlock::text() keeps every character (toPlainText() would turn
-        // the no-break space into a blank).
-        Ansi::EncodeTo(b.text(), out);
-        if (progress && out.size() - reported >= kPiece) {
-            reported = out.size();
-            progress(reported, length);
+    out.resize(static_cast<qsizetype>(TextLength()));
+    char* dst = out.data();
+    const QChar* src = raw.constData();
+    const qsizetype size = raw.size();
+    for (qsizetype from = 0; from < size;) {
+        const qsizetype to = qMin(size, from + kPiece);
+        for (qsizetype i = from; i < to; ++i) {
+            const char16_t c = src[i].unicode();
+            if (c == QChar::ParagraphSeparator) {
+                *dst++ = '\r';
+                *dst++ = '\n';
+            } else {
+                *dst++ = static_cast<char>(Ansi::FromUnicode(c));
+            }
         }
+        from = to;
+        if (progress)
+            progress(from, size);
     }
+    out.truncate(dst - out.data());
     return out;
 }
 
