@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +127,7 @@ private slots:
     void minifiedPageOnOneLine();
     void twoMillionEmptyLines();
     void lineTooLongIsRefused();
+    void openedTextKeepsItsWidth();
     void longWorkShowsThatItWorks();
     void nothingStaysAfterAFailure_data();
     void nothingStaysAfterAFailure();
@@ -275,6 +277,40 @@ void tst_LargeFiles::lineTooLongIsRefused()
     QCOMPARE(memo.Text(), bytes);
 }
 
+// A text edit whose width changes makes a layout object for every line it
+// holds (some 340 bytes each, more than the line itself): a window opened
+// with a file has its width before the text comes, and the tiling after it
+// changes no width. Two files opened one after the other.
+void tst_LargeFiles::openedTextKeepsItsWidth()
+{
+    struct TWidthSpy : QObject {
+        int WithText = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* memo = qobject_cast<TColorMemo*>(watched);
+            if (memo && event->type() == QEvent::Resize) {
+                auto* resize = static_cast<QResizeEvent*>(event);
+                if (resize->oldSize().width() != resize->size().width() && memo->document()->blockCount() > 1)
+                    ++WithText;
+            }
+            return false;
+        }
+    } spy;
+    const QByteArray bytes = Html(200 * 1000);
+    WriteFileBytes(Path("eins.htm"), bytes);
+    WriteFileBytes(Path("zwei.htm"), bytes);
+    qApp->installEventFilter(&spy);
+    Form1->OpenFiles({Path("eins.htm")});
+    TProgramFixture::ProcessEvents();
+    Form1->OpenFiles({Path("zwei.htm")});
+    TProgramFixture::ProcessEvents();
+    qApp->removeEventFilter(&spy);
+    QCOMPARE(Form1->MDIChildren().size(), 2);
+    for (TForm2* doc : Form1->MDIChildren())
+        QCOMPARE(doc->Quelltext->TextLength(), qint64(bytes.size()));
+    QCOMPARE(spy.WithText, 0);
+}
+
 // Loading and saving a file that takes longer than the delay: the wait
 // cursor throughout, the progress bar climbing once the delay is over, and
 // neither left afterwards.
@@ -319,11 +355,14 @@ void tst_LargeFiles::nothingStaysAfterAFailure_data()
     QTest::addColumn<QString>("work");
     QTest::newRow("NUL at the end") << "nul";
     QTest::newRow("line too long") << "line";
+    QTest::newRow("a directory by the file's name") << "directory";
     QTest::newRow("save where a directory stands") << "save";
 }
 
 // The progress shows at once (no delay), the work fails after it: the error
-// box appears with neither the wait cursor nor the progress dialog left.
+// box appears with neither the wait cursor nor the progress dialog left. A
+// failed load leaves the text as it was, with its undo step, although the
+// failure is found only at the file's end.
 void tst_LargeFiles::nothingStaysAfterAFailure()
 {
     QFETCH(QString, work);
@@ -333,7 +372,10 @@ void tst_LargeFiles::nothingStaysAfterAFailure()
         bytes += '\0';
     if (work == "line")
         bytes += QByteArray(TMemo::MaxLineLength + 1, 'x');
-    WriteFileBytes(Path("seite.htm"), bytes);
+    if (work == "directory")
+        QVERIFY(QDir(Dir->path()).mkdir("seite.htm"));
+    else
+        WriteFileBytes(Path("seite.htm"), bytes);
     Form1->Neu1Click(nullptr);
     TForm2* doc = Form1->ActiveMDIChild();
     TWatch watch;
@@ -352,11 +394,23 @@ void tst_LargeFiles::nothingStaysAfterAFailure()
                  QStringLiteral("Datei %1 kann nicht erstellt werden.").arg(Path("seite.htm")));
         QCOMPARE(doc->Quelltext->Modified(), true);
     } else {
+        const QByteArray before = Html(2 * 1000 * 1000);
+        doc->Quelltext->SetText(before);
+        doc->Quelltext->ClearUndo();
+        doc->Quelltext->SetModified(false);
+        QTest::keyClicks(doc->Quelltext, "bleibt");
         QVERIFY(!Guard([&] { doc->DateiLaden(Path("seite.htm")); }));
         QCOMPARE(P->Ui.Messages.size(), 1);
         QCOMPARE(doc->Caption(), QStringLiteral("Unbenannt"));
+        QCOMPARE(doc->Quelltext->Text(), "bleibt" + before);
+        QCOMPARE(doc->Quelltext->Modified(), true);
+        QVERIFY(doc->Quelltext->CanUndo());
+        doc->Quelltext->Undo();
+        QCOMPARE(doc->Quelltext->Text(), before);
     }
-    QVERIFY(!watch.Values.isEmpty());
+    // A directory is refused before any work worth a progress bar.
+    if (work != "directory")
+        QVERIFY(!watch.Values.isEmpty());
     QCOMPARE(watch.Cursors.count(Qt::WaitCursor), watch.Cursors.size());
     QVERIFY(NothingLeft());
 }

@@ -140,14 +140,6 @@ void TColorMemo::KeepLongLayouts(const std::vector<int>& visible)
     FLongBlocks = visible;
 }
 
-// Block numbers and lines of the old text mean nothing in the new one.
-void TColorMemo::DocumentReplaced()
-{
-    FLongBlocks.clear();
-    FCaretOnlyLine = -1;
-    FCaretLinePending = false;
-}
-
 // The base control has just painted the plain text of the region; the keys
 // go over it. A caret-line request (one character typed) colours that line
 // from a scan of the line alone, so a key that begins or ends on another

@@ -72,7 +72,6 @@ public:
     int LastTextEnd() const { return FLastTextEnd; }
 
 protected:
-    void DocumentReplaced() override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

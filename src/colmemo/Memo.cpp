@@ -7,8 +7,6 @@
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QPlainTextDocumentLayout>
-#include <QPointer>
 #include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -17,10 +15,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <climits>
 #include <cstring>
-#include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -33,21 +34,38 @@ std::string Utf8(const QString& s)
 // bytes, each reported to the progress event.
 constexpr qsizetype kPiece = 1 << 20;
 
+// The allocator keeps memory freed amid its heap for the program's later
+// use: the lines of a closed or replaced text, hundreds of megabytes for a
+// large file, would stay with the program. Handed back, they are the
+// system's again (a few milliseconds for a heap of a gigabyte). A small
+// text is not worth the walk through the heap.
+constexpr qint64 kTrimFrom = 1 << 20;
+
+void ReturnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
-    ConnectDocument();
+    // The edit control offers one undo step, never a redo of its own.
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { FLastWasUndo = false; });
+    connect(document(), &QTextDocument::contentsChange, this, [this] { EndRun(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { EndRun(); });
     SetWordWrap(true);
     SetScrollBars(ssVertical);
 }
 
-void TMemo::ConnectDocument()
+TMemo::~TMemo()
 {
-    // The edit control offers one undo step, never a redo of its own.
-    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { FLastWasUndo = false; });
-    connect(document(), &QTextDocument::contentsChange, this, [this] { EndRun(); });
+    // The text is freed with the control's children, after this; the
+    // memory goes back once the program handles its events again.
+    if (document()->characterCount() >= kTrimFrom)
+        QTimer::singleShot(0, [] { ReturnFreedMemory(); });
 }
 
 QString TMemo::ToDocumentText(const QByteArray& bytes)
@@ -131,7 +149,7 @@ void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress
     };
     // Line breaks only ever grow the text: a file beyond the position range
     // is refused before it is read.
-    const QByteArray bytes =
+    QByteArray bytes =
         ReadDocumentFile(fileName, INT_MAX, [&](qint64 done, qint64 size) { report(done, 10 * size); });
     const char* p = bytes.constData();
     const qsizetype size = bytes.size();
@@ -162,13 +180,16 @@ void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress
     if (length > INT_MAX || longest > MaxLineLength)
         throw EOutOfResources();
 
-    // The new text is made in a document of its own, in pieces, while the
-    // old one stays on the screen: a failure leaves the memo as it was, and
-    // the screen may be painted (a progress bar) while the text is made.
-    std::unique_ptr<QTextDocument> doc(NewDocument());
+    // The text goes in piece by piece, each piece a complete change: the
+    // screen may be painted between pieces (a progress bar), and the base
+    // control takes the new lines without laying out any of them; a text
+    // set as a whole would not be faster.
+    const bool trim = document()->characterCount() + size >= kTrimFrom;
+    setPlainText(QString());
+    QTextDocument* doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
-    QTextCursor cursor(doc.get());
-    cursor.beginEditBlock();
+    QTextCursor cursor(doc);
     for (qsizetype from = 0; from < size;) {
         qsizetype to = qMin(size, from + kPiece);
         // A CR LF is one line break: never split between its two bytes.
@@ -178,45 +199,14 @@ void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress
         from = to;
         report(size + 9 * qint64(from), 10 * qint64(size));
     }
-    cursor.endEditBlock();
-    doc->setUndoRedoEnabled(document()->isUndoRedoEnabled());
-    ReplaceDocument(doc.release());
-}
-
-QTextDocument* TMemo::NewDocument()
-{
-    const QTextDocument* current = document();
-    auto* doc = new QTextDocument;
-    auto* layout = new QPlainTextDocumentLayout(doc);
-    if (const auto* shown = qobject_cast<const QPlainTextDocumentLayout*>(current->documentLayout()))
-        layout->setCursorWidth(shown->cursorWidth());
-    layout->setPaintDevice(viewport());
-    doc->setDocumentLayout(layout);
-    doc->setDefaultFont(current->defaultFont());
-    doc->setDefaultTextOption(current->defaultTextOption());
-    doc->setDocumentMargin(current->documentMargin());
-    doc->setDefaultCursorMoveStyle(current->defaultCursorMoveStyle());
-    return doc;
-}
-
-void TMemo::ReplaceDocument(QTextDocument* doc)
-{
-    // The base control keeps its place by block number, which the new text
-    // may not have: the view goes to the top first, where the caret of the
-    // new text starts.
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-    QPointer<QTextDocument> old = document();
-    doc->setParent(this);
-    setDocument(doc);
-    ConnectDocument();
-    // The base control frees a document of its own making; one of ours goes
-    // here, with every structure of the old text.
-    if (old && old != doc)
-        delete old;
-    FLastWasUndo = false;
-    FRun = rnNone;
-    DocumentReplaced();
+    doc->setUndoRedoEnabled(undo);
+    // The caret and the view at the start, as after setting the text.
+    setTextCursor(QTextCursor(doc));
+    // Nothing of the file is kept but the text: its bytes and the old text
+    // go back to the system.
+    bytes = QByteArray();
+    if (trim)
+        ReturnFreedMemory();
 }
 
 void TMemo::SaveToFile(const QString& fileName, const TProgressEvent& progress) const

@@ -34,6 +34,7 @@ class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TMemo(QWidget* parent = nullptr);
+    ~TMemo() override;
 
     // --- text ---
     // The whole text as bytes with CR LF line breaks, every character kept.
@@ -45,9 +46,8 @@ public:
     // Lines.LoadFromFile: the bytes of a regular file become the text (line
     // breaks made CR LF). Raises EFOpenError, EOutOfResources (a text longer
     // than the positions reach, or a line longer than MaxLineLength), or
-    // Exception for NUL bytes; the memo is unchanged then. The text is made
-    // beside the shown one and takes its place when complete; `progress`
-    // hears of every block read and made.
+    // Exception for NUL bytes; the memo is unchanged then. `progress` hears
+    // of every block read and put in.
     void LoadFromFile(const QString& fileName, const TProgressEvent& progress = nullptr);
     // Lines.SaveToFile: the text byte for byte, the file keeping its identity
     // (WriteDocumentFile). Raises EFCreateError. `progress` hears of the
@@ -135,9 +135,6 @@ public:
     TDragDropEvent OnDragDrop;
 
 protected:
-    // After the text was replaced as a whole by a new document.
-    virtual void DocumentReplaced() {}
-
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -167,11 +164,6 @@ private:
     void EndRun();
     // Asks OnDragOver about the drag; false when it is unassigned.
     bool DragAccepted(QDropEvent* event, TDragState state);
-    // An empty document set up as the shown one (fonts, options, layout).
-    QTextDocument* NewDocument();
-    // Shows `doc` in place of the current document, which is freed.
-    void ReplaceDocument(QTextDocument* doc);
-    void ConnectDocument();
     // The whole text as Text() gives it, `progress` hearing of the bytes.
     QByteArray Bytes(const TProgressEvent& progress) const;
 
