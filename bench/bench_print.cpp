@@ -3,6 +3,7 @@
 // 1200 dpi), then written out: time per page, and how it splits into layout,
 // drawing and writing the file. Documents of 0.5 and 5 MB: the cost per page
 // must not grow with the document.
+#include "engine/generated_html.h"
 #include "PrintLayout.h"
 #include "Printing.h"
 
@@ -14,45 +15,13 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
-
-// Generated HTML in Windows-1252 with CR LF line breaks, as in the layout
-// benchmark.
-const std::string& Document(std::size_t size)
-{
-    static std::map<std::size_t, std::string> cache;
-    std::string& text = cache[size];
-    if (!text.empty())
-        return text;
-    text.reserve(size + 512);
-    text = "<html>\r\n<body>\r\n";
-    for (unsigned n = 0; text.size() < size; ++n) {
-        char k[16];
-        std::snprintf(k, sizeof k, "%u", n);
-        switch (n % 6) {
-        case 0: text += std::string("<h2 id=\"a") + k + "\">Abschnitt " + k + "</h2>\r\n"; break;
-        case 1: text += std::string("<p>Gr\xF6\xDF" "e und <b>Gewicht</b> der Teile, Nummer ") + k + ".</p>\r\n"; break;
-        case 2: text += std::string("<!-- Kommentar ") + k + " -->\r\n"; break;
-        case 3: text += std::string("\t<tr><td>Zelle ") + k + "</td>\t<td align=\"right\">1</td></tr>\r\n"; break;
-        case 4:
-            text += std::string("<p>Ein l\xE4ngerer Absatz ohne Umbruch, der \xFC" "ber die Breite der Seite hinaus geht und ")
-                    + "darum auf der n\xE4" "chsten gedruckten Zeile weiter l\xE4uft, Nummer " + k + ".</p>\r\n";
-            break;
-        default: text += "\r\n"; break;
-        }
-    }
-    text += "</body>\r\n</html>\r\n";
-    return text;
-}
 
 void BM_PrintToPdf(benchmark::State& state)
 {
     const std::size_t size = std::size_t(state.range(0)) * 1000;
-    const std::u16string printout = PrintoutText(u"/home/anna/seite.htm", Document(size));
+    const std::u16string printout = PrintoutText(u"/home/anna/seite.htm", GeneratedHtml(size));
     QFont editorFont(QStringLiteral("Courier New"), 10);
     editorFont.setStyleHint(QFont::TypeWriter);
     const QFont font = PrinterFont(editorFont);
@@ -106,14 +75,3 @@ BENCHMARK(BM_PrintToPdf)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

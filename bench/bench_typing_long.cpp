@@ -152,24 +152,16 @@ void BM_KeyToPaint(benchmark::State& state)
     for (size_t i = 0; i < lengths; ++i)
         state.counters["memo/plain_" + kLengthNames[i]] = total[i] / total[lengths + i];
 }
+
+// A repaint asked for waits for the platform's next frame (5 ms offscreen);
+// the figures are the work from the key to the painted screen, without that
+// wait. Set before the application starts.
+const bool kNoFrameWait = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    return true;
+}();
+
 BENCHMARK(BM_KeyToPaint)->Arg(1)->Arg(0)->ArgName("wrap")->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A repaint asked for waits for the platform's next frame (5 ms
-    // offscreen); the figures are the work from the key to the painted
-    // screen, without that wait.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
-        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-    QApplication app(argc, argv);
-    // A caret that does not blink: with the focus it is always drawn.
-    QApplication::setCursorFlashTime(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

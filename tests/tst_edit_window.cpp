@@ -92,6 +92,8 @@ private slots:
 
     void tileAndCascade();
     void nextAndPrevious();
+    void closingActivatesTheWindowBehind_data();
+    void closingActivatesTheWindowBehind();
     void onlyTheFocusedMemoShowsACaret_data();
     void onlyTheFocusedMemoShowsACaret();
     void forwardedToFrame_data();
@@ -453,6 +455,50 @@ void tst_EditWindow::nextAndPrevious()
         Choose(Form1->ActiveMDIChild()->Vorheriges1);
         QCOMPARE(Form1->ActiveMDIChild(), expected);
     }
+}
+
+void tst_EditWindow::closingActivatesTheWindowBehind_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Klick") << "Klick";
+    QTest::newRow("Nächstes") << "Nächstes";
+    QTest::newRow("Vorheriges") << "Vorheriges";
+}
+
+// Closing the active window brings the one right behind it to the front,
+// the one the user worked in before, whatever order the windows were made in.
+void tst_EditWindow::closingActivatesTheWindowBehind()
+{
+    QFETCH(QString, how);
+    TForm2* a = Doc;
+    TForm2* b = NewDocument();
+    TForm2* c = NewDocument();
+    TForm2* closed = nullptr;
+    TForm2* behind = nullptr;
+    if (how == "Klick") {
+        // From the front: a, c, b.
+        QTest::mouseClick(a->Quelltext->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        closed = a;
+        behind = c;
+    } else if (how == "Nächstes") {
+        // From the front: b, a, c.
+        Choose(c->Nchstes1);
+        closed = b;
+        behind = a;
+    } else {
+        // From the front: a, c, b.
+        Choose(c->Vorheriges1);
+        closed = a;
+        behind = c;
+    }
+    QCOMPARE(Form1->ActiveMDIChild(), closed);
+    QPointer<TForm2> gone = closed;
+    QTest::keyClick(closed->Quelltext, Qt::Key_Q, Qt::ControlModifier);
+    TProgramFixture::ProcessEvents();
+    QVERIFY(gone.isNull());
+    QCOMPARE(Form1->ActiveMDIChild(), behind);
+    QCOMPARE(Form1->MDIChildren().size(), 2);
+    Q_UNUSED(b);
 }
 
 void tst_EditWindow::onlyTheFocusedMemoShowsACaret_data()

@@ -13,12 +13,14 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDrag>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +82,8 @@ private slots:
     void directoryThatCannotBeEnteredKeepsThePanel();
     void dragFromTheFileList_data();
     void dragFromTheFileList();
+    void switchingPagesKeepsTheActiveWindow_data();
+    void switchingPagesKeepsTheActiveWindow();
 
 private:
     // The program started in the temporary directory.
@@ -472,6 +476,52 @@ void tst_FilePanel::dragFromTheFileList()
     QCOMPARE(files, dragged ? QStringList{file} : QStringList{});
     // The press selected the entry, whatever the button.
     QCOMPARE(list->FileName(), file);
+}
+
+void tst_FilePanel::switchingPagesKeepsTheActiveWindow_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::newRow("Clipbook -> Dateisystem") << 1;
+    QTest::newRow("Dateisystem -> Clipbook") << 0;
+}
+
+// A click on the side panel's other tab, while the focus is in a list of the
+// page it leaves, brings no document window to the front: the active one
+// stays active and the stacking order stays as it was.
+void tst_FilePanel::switchingPagesKeepsTheActiveWindow()
+{
+    QFETCH(int, from);
+    WriteFileBytes(Path("a.txt"), "a");
+    Start();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Syntaxliste->addItems({QStringLiteral("<b></b>"), QStringLiteral("<i></i>")});
+    QList<TForm2*> docs;
+    for (int i = 0; i < 3; ++i) {
+        Form1->Neu1Click(nullptr);
+        docs << Form1->ActiveMDIChild();
+    }
+    // The first window, which comes first after the panel in the focus
+    // chain, goes behind the others.
+    Form1->ClientArea->setActiveSubWindow(docs[0]->SubWindow());
+    Form1->Next();
+    const QList<QMdiSubWindow*> stacked = Form1->ClientArea->subWindowList(QMdiArea::StackingOrder);
+    QCOMPARE(stacked.first(), docs[0]->SubWindow());
+    TForm2* active = Form1->ActiveMDIChild();
+    QVERIFY(active != docs[0]);
+
+    QTabBar* tabs = Form1->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(from).center());
+    QCOMPARE(Form1->PageControl1->currentIndex(), from);
+    TListBox* list = from == 0 ? static_cast<TListBox*>(Form1->FileListBox1) : Form1->Syntaxliste;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCenter(list, 0));
+    QCOMPARE(QApplication::focusWidget(), list);
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1 - from).center());
+    TProgramFixture::ProcessEvents();
+    QCOMPARE(Form1->PageControl1->currentIndex(), 1 - from);
+    QCOMPARE(Form1->ActiveMDIChild(), active);
+    QCOMPARE(Form1->ClientArea->subWindowList(QMdiArea::StackingOrder), stacked);
 }
 
 QTEST_MAIN(tst_FilePanel)

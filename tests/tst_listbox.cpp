@@ -6,6 +6,7 @@
 #include "ProgramFixture.h"
 
 #include <QDrag>
+#include <QImage>
 #include <QMimeData>
 #include <QTest>
 
@@ -15,6 +16,7 @@ class tst_ListBox : public QObject {
 private slots:
     void itemHeight_data();
     void itemHeight();
+    void veryLongEntryShowsItsStart();
     void itemIndexIsTheSelection();
     void keyPress();
     void mouseDownAndDoubleClick();
@@ -43,6 +45,44 @@ void tst_ListBox::itemHeight()
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(list.visualItemRect(list.item(i)).height(), height);
         QCOMPARE(list.visualItemRect(list.item(i)).top(), i * height);
+    }
+}
+
+// An entry of a megabyte shows as an entry that merely runs past the list's
+// edge does, selected or not; the entry itself stays whole.
+void tst_ListBox::veryLongEntryShowsItsStart()
+{
+    const auto shown = [](const QString& entry, bool selected) -> QImage {
+        TListBox list;
+        list.resize(140, 60);
+        list.SetItemHeight(13);
+        list.addItems({QStringLiteral("<br>"), entry});
+        if (selected)
+            list.SetItemIndex(1);
+        list.show();
+        if (!QTest::qWaitForWindowExposed(&list) || list.item(1)->text() != entry)
+            return QImage();
+        // The rows are laid out after the list is first shown.
+        if (!QTest::qWaitFor([&] { return list.visualItemRect(list.item(1)).height() == 13; }))
+            return QImage();
+        // The long entry's row alone: the first may show the mouse over it.
+        const QRect row = list.visualItemRect(list.item(1));
+        return list.viewport()->grab(QRect(0, row.top(), list.viewport()->width(), row.height())).toImage();
+    };
+    // k narrow letters are the fewest that run past the edge.
+    TListBox probe;
+    probe.resize(140, 60);
+    probe.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&probe));
+    const QString start = QStringLiteral("<p ");
+    int k = 1;
+    while (probe.fontMetrics().horizontalAdvance(start + QString(k, QLatin1Char('i'))) <= probe.viewport()->width())
+        ++k;
+    for (bool selected : {false, true}) {
+        const QImage pastTheEdge = shown(start + QString(k + 2, QLatin1Char('i')), selected);
+        QVERIFY(!pastTheEdge.isNull());
+        QVERIFY(pastTheEdge != shown(start + QString(k - 8, QLatin1Char('i')), selected));
+        QCOMPARE(shown(start + QString(1 << 20, QLatin1Char('i')), selected), pastTheEdge);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,6 +27,10 @@ private slots:
     void undoStepIsTheLastRun();
     void insertedTextIsAdmitted_data();
     void insertedTextIsAdmitted();
+    void shiftClickExtendsFromTheAnchor_data();
+    void shiftClickExtendsFromTheAnchor();
+    void joiningWithALineOutOfView_data();
+    void joiningWithALineOutOfView();
 };
 
 // "ab", "", "cd", "": whole-text indices 0..9, cursor positions 0..7.
@@ -137,7 +143,10 @@ void tst_Memo::contextMenuOffersTheSingleUndoStepOnly()
 void tst_Memo::undoStepIsTheLastRun_data()
 {
     // Keys, one per character: letters type themselves, "<" Left, ">" Right,
-    // "^" Home, "$" End, "#" Backspace, "~" Delete, "!" the memo's Undo.
+    // "^" Home, "$" End, "#" Backspace, "~" Delete, "!" the memo's Undo, "_"
+    // a soft hyphen, "*" an omega (outside the code page: "?"), "@" the
+    // memo's SelectAll, "|" a click right of the end of the (first) line, "/"
+    // Enter, "%" a double-click below the text.
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("undone");
@@ -150,6 +159,15 @@ void tst_Memo::undoStepIsTheLastRun_data()
     QTest::newRow("Tippen nach Rückgängig") << "abc<X!!$yz" << "abXcyz" << "abXc";
     QTest::newRow("Tippen, Rücktaste: zwei Läufe") << "abcd##" << "ab" << "abcd";
     QTest::newRow("Caret bewegt: neuer Lauf") << "ab<>cd" << "abcd" << "ab";
+    QTest::newRow("weiches Trennzeichen im Lauf") << "ab_cd" << "ab\u00ADcd" << "";
+    QTest::newRow("fremdes Zeichen im Lauf") << "ab*cd" << "ab?cd" << "";
+    // "Alles markieren" keeps the caret at the end; a click there drops the
+    // selection without moving the caret: the typing after it is a new run.
+    QTest::newRow("Alles markieren, Klick ans Ende") << "abc@|xy" << "abcxy" << "abc";
+    QTest::newRow("Klick, wo das Caret steht") << "abc|xy" << "abcxy" << "";
+    // A double-click selects a word, also on an empty line, where it finds
+    // none.
+    QTest::newRow("Doppelklick auf eine leere Zeile") << "ab/%xy" << "ab\r\nxy" << "ab\r\n";
 }
 
 void tst_Memo::undoStepIsTheLastRun()
@@ -169,6 +187,12 @@ void tst_Memo::undoStepIsTheLastRun()
         case '#': QTest::keyClick(&memo, Qt::Key_Backspace); break;
         case '~': QTest::keyClick(&memo, Qt::Key_Delete); break;
         case '!': memo.Undo(); break;
+        case '@': memo.SelectAll(); break;
+        case '/': QTest::keyClick(&memo, Qt::Key_Return); break;
+        case '%': QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, QPoint(5, memo.viewport()->height() - 5)); break;
+        case '|': QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, QPoint(memo.viewport()->width() - 5, 5)); break;
+        case '_': QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QStringLiteral("\u00AD"), {}); break;
+        case '*': QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QStringLiteral("\u03C9"), {}); break;
         default: QTest::keyClick(&memo, k.toLatin1()); break;
         }
     }
@@ -209,6 +233,125 @@ void tst_Memo::insertedTextIsAdmitted()
     QCOMPARE(memo.Text(), text);
     QCOMPARE(memo.document()->blockCount(), int(text.count("\r\n")) + 1);
     QCOMPARE(memo.SelStart(), int(text.size()));
+}
+
+void tst_Memo::shiftClickExtendsFromTheAnchor_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    // What happens after a double-click on "alpha": "$" End, "^" Home, "<"
+    // Shift+Left, ">" Shift+Right,
+    // "c" a click into "alpha", "s" a Shift+click into "gamma", letters are
+    // typed.
+    QTest::newRow("Ende") << "$" << 16 << 8;
+    QTest::newRow("Umschalt+Links") << "$<<" << 16 << 8;
+    QTest::newRow("Tippen") << "$x" << 17 << 8;
+    QTest::newRow("Klick in die Auswahl, Ende") << "c$" << 16 << 8;
+    QTest::newRow("Ende, zwei Umschalt-Klicks") << "$s" << 16 << 8;
+    // Typed over and selected again with the keys: the same place, another text.
+    QTest::newRow("überschrieben, wieder markiert") << "alpha^>>>>>" << 0 << 8;
+    // Right after the double-click the selection grows by whole words.
+    QTest::newRow("gleich nach dem Doppelklick") << "" << 0 << 10;
+}
+
+// A Shift+click extends the selection from its anchor: a word that a
+// double-click selected earlier plays no part once the caret has moved away.
+void tst_Memo::shiftClickExtendsFromTheAnchor()
+{
+    QFETCH(QString, before);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    TMemo memo;
+    memo.SetText("alpha beta gamma");
+    memo.resize(400, 200);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    auto pointAt = [&](int index) {
+        QTextCursor c(memo.document());
+        c.setPosition(index);
+        return memo.cursorRect(c).center();
+    };
+    QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, pointAt(2));
+    QCOMPARE(memo.SelText(), QStringLiteral("alpha"));
+    for (const QChar k : before) {
+        if (k == QLatin1Char('$'))
+            QTest::keyClick(&memo, Qt::Key_End);
+        else if (k == QLatin1Char('^'))
+            QTest::keyClick(&memo, Qt::Key_Home);
+        else if (k == QLatin1Char('<'))
+            QTest::keyClick(&memo, Qt::Key_Left, Qt::ShiftModifier);
+        else if (k == QLatin1Char('>'))
+            QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+        else if (k == QLatin1Char('c'))
+            QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, pointAt(3));
+        else if (k == QLatin1Char('s'))
+            QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, pointAt(13));
+        else
+            QTest::keyClick(&memo, k.toLatin1());
+    }
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, pointAt(8));
+    QCOMPARE(memo.textCursor().anchor(), anchor);
+    QCOMPARE(memo.textCursor().position(), position);
+}
+
+void tst_Memo::joiningWithALineOutOfView_data()
+{
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Rücktaste an der obersten Zeile") << false << int(Qt::Key_Backspace);
+    QTest::newRow("Rücktaste, umbrochene Zeilen") << true << int(Qt::Key_Backspace);
+    QTest::newRow("Entf an der untersten Zeile") << false << int(Qt::Key_Delete);
+}
+
+// Backspace at the start of the first line in view joins it to the line
+// above, which is scrolled out of view (Delete at the end of the last line,
+// to the one below): the text joins, the view follows the caret, and the
+// join is the undo step.
+void tst_Memo::joiningWithALineOutOfView()
+{
+    QFETCH(bool, wrapped);
+    QFETCH(int, key);
+    TMemo memo;
+    memo.resize(400, 300);
+    QByteArray text;
+    const QByteArray filler = wrapped ? QByteArray("Zeile ").repeated(30) : QByteArray("Zeile ");
+    for (int i = 0; i < 100; ++i)
+        text += filler + QByteArray::number(i) + "\r\n";
+    memo.SetText(text);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    // The caret at the start of line 50, scrolled to the top of the view, or
+    // at the end of line 50, scrolled to the bottom.
+    const int block = 50;
+    QTextCursor c(memo.document()->findBlockByNumber(block));
+    if (key == Qt::Key_Delete)
+        c.movePosition(QTextCursor::EndOfBlock);
+    memo.setTextCursor(c);
+    const QRect view = memo.viewport()->rect();
+    const int line = memo.fontMetrics().height();
+    QScrollBar* bar = memo.verticalScrollBar();
+    auto atEdge = [&] {
+        const QRect r = memo.cursorRect();
+        return key == Qt::Key_Backspace ? r.top() >= 0 && r.top() < line
+                                        : r.bottom() <= view.bottom() && r.bottom() > view.bottom() - line;
+    };
+    for (int v = 0; v <= bar->maximum() && !atEdge(); ++v) {
+        bar->setValue(v);
+        QApplication::processEvents();
+    }
+    QVERIFY(atEdge());
+
+    QTest::keyClick(&memo, Qt::Key(key));
+    QApplication::processEvents();
+    const int joined = key == Qt::Key_Backspace ? block - 1 : block;
+    QCOMPARE(memo.document()->blockCount(), 100);
+    QCOMPARE(memo.document()->findBlockByNumber(joined).text(),
+             QString::fromLatin1(filler + QByteArray::number(joined) + filler + QByteArray::number(joined + 1)));
+    QCOMPARE(memo.textCursor().blockNumber(), joined);
+    QVERIFY(view.contains(memo.cursorRect()));
+    memo.Undo();
+    QCOMPARE(memo.Text(), text);
 }
 
 QTEST_MAIN(tst_Memo)

@@ -400,6 +400,7 @@ void tst_Preview::snippetDroppedOnText()
     TForm2* doc = Open(Dir->filePath("s.htm"));
     doc->Quelltext->SetSelStart(selStart);
     doc->Quelltext->SetSelLength(selLength);
+    Form1->Syntaxliste->clear();
     Form1->Syntaxliste->addItems({QStringLiteral("<hr>"), QStringLiteral("  <br>")});
     Form1->Syntaxliste->SetItemIndex(1);
     doc->Quelltext->OnDragDrop(doc->Quelltext, Form1->Syntaxliste, 200, 200);

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +110,8 @@ void tst_TextFiles::ioErrors_data()
     QTest::newRow("write in missing directory") << "fehlt/x.txt" << true << 3;
     QTest::newRow("write a directory") << "ordner" << true << 5;
     QTest::newRow("path through a file") << "datei.txt/x.txt" << true << 3;
+    // Read without waiting for a writer that never comes.
+    QTest::newRow("read a FIFO") << "rohr" << false << 5;
 }
 
 void tst_TextFiles::ioErrors()
@@ -118,6 +121,8 @@ void tst_TextFiles::ioErrors()
     QFETCH(int, code);
     QVERIFY(QDir(Dir.path()).mkpath("ordner"));
     WriteFileBytes(Dir.filePath("datei.txt"), "x");
+    if (!QFile::exists(Dir.filePath("rohr")))
+        QCOMPARE(::mkfifo(QFile::encodeName(Dir.filePath("rohr")).constData(), 0600), 0);
     TTextFile f(Dir.filePath(name));
     try {
         if (writing)

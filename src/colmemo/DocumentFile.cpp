@@ -174,14 +174,14 @@ bool CopyAttributes(int from, int to)
     return true;
 }
 
-enum TReplace { rpDone, rpInPlace };
+enum TReplace { rpDone, rpInPlace, rpFailed };
 
 // Writes the bytes to a new file beside `target` and renames it over the old
 // one. Returns rpInPlace, having changed nothing, where the new file cannot
-// be made or cannot take the old one's identity; raises when the bytes
-// cannot be written, the old file untouched.
+// be made or cannot take the old one's identity; rpFailed with errno set
+// when the bytes cannot be written, the old file untouched.
 TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& st, const QByteArray& bytes,
-                         const QString& fileName, const TProgressEvent& progress)
+                         const TProgressEvent& progress)
 {
     QByteArray temporary = DirectoryOf(target) + "/.zentaril-XXXXXX";
     TFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -192,8 +192,11 @@ TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& s
         bool Keep = false;
         ~TRemove()
         {
-            if (!Keep)
+            if (!Keep) {
+                const int err = errno;
                 ::unlink(Name.constData());
+                errno = err;
+            }
         }
     } remove{temporary};
 
@@ -209,7 +212,7 @@ TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& s
         return rpInPlace;
 
     if (!WriteAll(fd.Get(), bytes, 0, progress) || ::fsync(fd.Get()) != 0 || !fd.Close())
-        throw EFCreateError(Utf8(fileName));
+        return rpFailed;
     if (::rename(temporary.constData(), target.constData()) != 0)
         return rpInPlace;
     remove.Keep = true;
@@ -219,71 +222,88 @@ TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& s
 
 // Writes the bytes over the old ones and cuts the file to their length. On a
 // failure the old bytes, read first, go back where they were: their blocks
-// are still the file's, so that needs no new space.
-void WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArray& bytes, const QString& fileName,
-                  const TProgressEvent& progress)
+// are still the file's, so that needs no new space. Returns the error
+// number, 0 when written.
+int WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArray& bytes,
+                 const TProgressEvent& progress)
 {
     QByteArray old;
     const bool restorable = readable && ReadAll(fd.Get(), st.st_size, st.st_size, old) == rdDone;
     if (WriteAll(fd.Get(), bytes, 0, progress) && ::ftruncate(fd.Get(), off_t(bytes.size())) == 0
         && ::fsync(fd.Get()) == 0 && fd.Close())
-        return;
+        return 0;
+    const int err = errno ? errno : EIO;
     if (restorable && fd.Get() >= 0 && WriteAll(fd.Get(), old, 0))
         if (::ftruncate(fd.Get(), off_t(old.size())) == 0)
             ::fsync(fd.Get());
-    throw EFCreateError(Utf8(fileName));
+    return err;
 }
 
-void CreateFile(const QByteArray& target, const QByteArray& bytes, const QString& fileName,
-                const TProgressEvent& progress)
+int CreateFile(const QByteArray& target, const QByteArray& bytes, const TProgressEvent& progress)
 {
     TFd fd(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() < 0)
-        throw EFCreateError(Utf8(fileName));
+        return errno;
     // A file that did not exist before does not stay half written.
     if (!WriteAll(fd.Get(), bytes, 0, progress) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
+        const int err = errno ? errno : EIO;
         ::unlink(target.constData());
-        throw EFCreateError(Utf8(fileName));
+        return err;
     }
+    return 0;
 }
 
 } // namespace
 
-QByteArray ReadDocumentFile(const QString& fileName, qint64 limit, const TProgressEvent& progress)
+int ReadRegularFile(const QString& fileName, qint64 limit, QByteArray& bytes, const TProgressEvent& progress)
 {
+    bytes.clear();
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
     // come; the type is known only once the file is open.
     TFd fd(::open(EncodeFileName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EFOpenError(Utf8(fileName));
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
     if (st.st_size > limit)
-        throw EOutOfResources();
-    QByteArray bytes;
+        return EFBIG;
+    errno = 0;
     switch (ReadAll(fd.Get(), st.st_size, limit, bytes, progress)) {
     case rdDone:
-        return bytes;
+        return 0;
     case rdTooLong: // the file grew past the limit while it was read
-        throw EOutOfResources();
+        bytes.clear();
+        return EFBIG;
     case rdFailed:
         break;
     }
-    throw EFOpenError(Utf8(fileName));
+    const int err = errno ? errno : EIO;
+    bytes.clear();
+    return err;
 }
 
-void WriteDocumentFile(const QString& fileName, const QByteArray& bytes, const TProgressEvent& progress)
+QByteArray ReadDocumentFile(const QString& fileName, qint64 limit, const TProgressEvent& progress)
+{
+    QByteArray bytes;
+    switch (ReadRegularFile(fileName, limit, bytes, progress)) {
+    case 0: return bytes;
+    case EFBIG: throw EOutOfResources();
+    default: throw EFOpenError(Utf8(fileName));
+    }
+}
+
+int ReplaceFileContent(const QString& fileName, const QByteArray& bytes, const TProgressEvent& progress)
 {
     QByteArray target = EncodeFileName(fileName);
-    if (target.isEmpty() || !ResolveLinks(target))
-        throw EFCreateError(Utf8(fileName));
+    if (target.isEmpty())
+        return ENOENT;
+    if (!ResolveLinks(target))
+        return ELOOP;
 
     struct stat st;
-    if (::stat(target.constData(), &st) != 0) {
-        if (errno != ENOENT)
-            throw EFCreateError(Utf8(fileName));
-        CreateFile(target, bytes, fileName, progress);
-        return;
-    }
+    if (::stat(target.constData(), &st) != 0)
+        return errno == ENOENT ? CreateFile(target, bytes, progress) : errno;
     // Opening for writing is the true test of the right to write: a
     // read-only file is not replaced.
     bool readable = true;
@@ -292,11 +312,25 @@ void WriteDocumentFile(const QString& fileName, const QByteArray& bytes, const T
         readable = false;
         fd.Reset(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     }
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EFCreateError(Utf8(fileName));
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EISDIR;
 
-    if (st.st_nlink == 1 && st.st_uid == ::geteuid()
-        && ReplaceByRename(target, fd.Get(), st, bytes, fileName, progress) == rpDone)
-        return;
-    WriteInPlace(fd, readable, st, bytes, fileName, progress);
+    if (st.st_nlink == 1 && st.st_uid == ::geteuid()) {
+        errno = 0;
+        switch (ReplaceByRename(target, fd.Get(), st, bytes, progress)) {
+        case rpDone: return 0;
+        case rpFailed: return errno ? errno : EIO;
+        case rpInPlace: break;
+        }
+    }
+    errno = 0;
+    return WriteInPlace(fd, readable, st, bytes, progress);
+}
+
+void WriteDocumentFile(const QString& fileName, const QByteArray& bytes, const TProgressEvent& progress)
+{
+    if (ReplaceFileContent(fileName, bytes, progress) != 0)
+        throw EFCreateError(Utf8(fileName));
 }

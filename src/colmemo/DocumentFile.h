@@ -19,6 +19,13 @@ using TProgressEvent = std::function<void(qint64 done, qint64 total)>;
 // read in blocks, `progress` told of each (bytes read of the file's size).
 QByteArray ReadDocumentFile(const QString& fileName, qint64 limit, const TProgressEvent& progress = nullptr);
 
+// The same, for callers that report failures by the system's error number:
+// returns 0 with the file's bytes, else EFBIG for a file over the limit,
+// EISDIR for a directory, EACCES for another file that is not regular, or
+// the errno of the failure.
+int ReadRegularFile(const QString& fileName, qint64 limit, QByteArray& bytes,
+                    const TProgressEvent& progress = nullptr);
+
 // Makes `bytes` the whole content of the named file, creating it if it does
 // not exist; any failure gives EFCreateError. The file keeps its identity:
 // where a fresh file renamed over the old one would be the same file to
@@ -32,3 +39,7 @@ QByteArray ReadDocumentFile(const QString& fileName, qint64 limit, const TProgre
 // not write (read-only) is not replaced. The bytes are written in blocks,
 // `progress` told of each (bytes written of all).
 void WriteDocumentFile(const QString& fileName, const QByteArray& bytes, const TProgressEvent& progress = nullptr);
+
+// The same, for callers that report failures by the system's error number:
+// returns 0 when written, else the errno of the failure.
+int ReplaceFileContent(const QString& fileName, const QByteArray& bytes, const TProgressEvent& progress = nullptr);

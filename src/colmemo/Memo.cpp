@@ -11,10 +11,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <climits>
@@ -56,6 +58,13 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::undoCommandAdded, this, [this] { FLastWasUndo = false; });
     connect(document(), &QTextDocument::contentsChange, this, [this] { EndRun(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { EndRun(); });
+    // A selection made or dropped where the caret stays ends it as well (Qt
+    // reports a click as a change of the selection even where none is made).
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] {
+        const QTextCursor c = textCursor();
+        if (c.anchor() != FRunEnd || c.position() != FRunEnd)
+            EndRun();
+    });
     SetWordWrap(true);
     SetScrollBars(ssVertical);
 }
@@ -338,10 +347,16 @@ bool MakesLine(const QKeyEvent* event)
 }
 
 // Text the base control inserts for a key: it takes a key's text only when it
-// begins with a printable character or a tab.
-bool InsertsText(const QString& text)
+// begins with a printable character, a tab or a format character (the soft
+// hyphen is one), and not while Ctrl is held without Alt.
+bool InsertsText(const QString& text, Qt::KeyboardModifiers modifiers)
 {
-    return !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\t'));
+    modifiers &= ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return !text.isEmpty()
+           && (text.front().isPrint() || text.front() == QLatin1Char('\t')
+               || text.front().category() == QChar::Other_Format);
 }
 
 } // namespace
@@ -357,9 +372,7 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     if (MakesLine(event)) {
         const QChar key = OnKeyPress ? KeyPress(QLatin1Char('\r')) : QChar(QLatin1Char('\r'));
         if (key == QLatin1Char('\r')) {
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
-                            event->isAutoRepeat(), event->count());
-            KeyEdit(rnTyping, [&] { QPlainTextEdit::keyPressEvent(&enter); });
+            KeyEdit(rnTyping, [](QTextCursor& c) { c.insertBlock(); });
             event->accept();
         } else if (key.isNull()) {
             event->accept();
@@ -387,55 +400,34 @@ void TMemo::keyPressEvent(QKeyEvent* event)
 void TMemo::TypeText(const QString& text, QKeyEvent* event)
 {
     const QString admitted = Admissible(text);
-    if (admitted != text && admitted.contains(QLatin1Char('\n'))) {
-        // A separator typed as a character: the base control would show it
-        // as a line break of its own kind, or insert nothing.
-        QTextCursor c = textCursor();
-        KeyEdit(rnTyping, [&] { c.insertText(admitted); }, [&] { setTextCursor(c); });
+    // A separator typed as a character goes in as the line break it stands
+    // for: the base control would show it as a line break of its own kind,
+    // or insert nothing.
+    if ((admitted != text && admitted.contains(QLatin1Char('\n'))) || InsertsText(admitted, event->modifiers())) {
+        KeyEdit(rnTyping, [&](QTextCursor& c) { c.insertText(admitted); });
         event->accept();
         return;
     }
-    TRun kind = rnNone;
-    if (InsertsText(admitted)) {
-        kind = rnTyping;
-    } else if (!textCursor().hasSelection() && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
-        if (event->key() == Qt::Key_Backspace)
-            kind = rnBackspace;
-        else if (event->key() == Qt::Key_Delete)
-            kind = rnDelete;
-    }
-    // Keys with Ctrl, Alt or Meta and Shift+Tab may be commands of the base
-    // control whatever their text.
-    const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-                          && event->key() != Qt::Key_Backtab;
-    if (kind != rnNone && plainKey && !overwriteMode() && (textInteractionFlags() & Qt::TextEditable)) {
-        // The edit itself, as the base control makes it, but the caret is
-        // put in place only once the edit block has ended: the base control
-        // would measure the caret while the block holds back the line's new
-        // layout, and for a long line that costs a whole pass over it more
-        // per key.
-        QTextCursor c = textCursor();
-        KeyEdit(
-            kind,
-            [&] {
-                if (kind == rnTyping)
-                    c.insertText(admitted);
-                else if (kind == rnBackspace)
-                    c.deletePreviousChar();
-                else
-                    c.deleteChar();
-            },
-            [&] { setTextCursor(c); });
-        event->accept();
-        return;
+    if (!textCursor().hasSelection()) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (event->key() == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier)) {
+            KeyEdit(rnBackspace, [](QTextCursor& c) { c.deletePreviousChar(); });
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && !modifiers) {
+            KeyEdit(rnDelete, [](QTextCursor& c) { c.deleteChar(); });
+            event->accept();
+            return;
+        }
     }
     if (admitted == event->text()) {
-        KeyEdit(kind, [&] { QPlainTextEdit::keyPressEvent(event); });
+        BaseKey([&] { QPlainTextEdit::keyPressEvent(event); });
         return;
     }
     QKeyEvent changed(event->type(), event->key(), event->modifiers(), admitted, event->isAutoRepeat(),
                       event->count());
-    KeyEdit(kind, [&] { QPlainTextEdit::keyPressEvent(&changed); });
+    BaseKey([&] { QPlainTextEdit::keyPressEvent(&changed); });
     event->setAccepted(changed.isAccepted());
 }
 
@@ -454,52 +446,71 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event)
         text = key.isNull() ? QString() : QString(key);
     }
     text = Admissible(text);
+    // A plain commit is typed like a key's text; one that also changes the
+    // input method's pre-edit text is the base control's.
+    const QTextBlock block = textCursor().block();
+    if (event->preeditString().isEmpty() && event->replacementStart() == 0 && event->replacementLength() == 0
+        && (!block.layout() || block.layout()->preeditAreaText().isEmpty())) {
+        if (!text.isEmpty())
+            KeyEdit(rnTyping, [&](QTextCursor& c) { c.insertText(text); });
+        event->accept();
+        return;
+    }
     if (text == commit) {
-        KeyEdit(rnTyping, [&] { QPlainTextEdit::inputMethodEvent(event); });
+        BaseKey([&] { QPlainTextEdit::inputMethodEvent(event); });
         return;
     }
     QInputMethodEvent changed(event->preeditString(), event->attributes());
     changed.setCommitString(text, event->replacementStart(), event->replacementLength());
-    KeyEdit(text.isEmpty() ? rnNone : rnTyping, [&] { QPlainTextEdit::inputMethodEvent(&changed); });
+    BaseKey([&] { QPlainTextEdit::inputMethodEvent(&changed); });
     event->setAccepted(changed.isAccepted());
 }
 
-void TMemo::KeyEdit(TRun kind, const std::function<void()>& edit, const std::function<void()>& after)
+void TMemo::BaseKey(const std::function<void()>& handle)
 {
     QTextDocument* doc = document();
-    QTextCursor before = textCursor();
-    const int position = before.position();
-    const int anchor = before.anchor();
+    const QTextCursor before = textCursor();
     const int revision = doc->revision();
     FInKeyEdit = true;
     struct TLeave {
         bool& Flag;
         ~TLeave() { Flag = false; }
     } leave{FInKeyEdit};
-    if (kind == rnNone) {
-        // Keys that move the caret or edit otherwise end the run; a modifier
-        // pressed on its own does not.
-        edit();
-        const QTextCursor now = textCursor();
-        if (doc->revision() != revision || now.position() != position || now.anchor() != anchor)
-            FRun = rnNone;
-        return;
-    }
+    handle();
+    // Keys that move the caret or edit otherwise end the run; a modifier
+    // pressed on its own does not.
+    const QTextCursor after = textCursor();
+    if (doc->revision() != revision || after.position() != before.position() || after.anchor() != before.anchor())
+        FRun = rnNone;
+}
+
+void TMemo::KeyEdit(TRun kind, const std::function<void(QTextCursor&)>& edit)
+{
+    QTextDocument* doc = document();
+    QTextCursor cursor = textCursor();
+    const int position = cursor.position();
+    FInKeyEdit = true;
+    struct TLeave {
+        bool& Flag;
+        ~TLeave() { Flag = false; }
+    } leave{FInKeyEdit};
     // Qt merges undo steps only where the text's pieces lie side by side in
     // its buffer, which depends on how the text came about; the edit block
     // makes the run one step whatever the history.
-    const bool goesOn = kind == FRun && position == anchor && position == FRunEnd && doc->isUndoAvailable()
-                        && !FLastWasUndo;
+    const bool goesOn = kind == FRun && position == cursor.anchor() && position == FRunEnd
+                        && doc->isUndoAvailable() && !FLastWasUndo;
     if (goesOn)
-        before.joinPreviousEditBlock();
+        cursor.joinPreviousEditBlock();
     else
-        before.beginEditBlock();
-    edit();
-    before.endEditBlock();
-    if (after)
-        after();
+        cursor.beginEditBlock();
+    edit(cursor);
+    cursor.endEditBlock();
+    // The caret is shown, and the view scrolled to it, only now: inside the
+    // block the layout still holds the text before the edit, and Qt's
+    // scrolling would read lines of a joined line that are not laid out yet.
+    setTextCursor(cursor);
     FRun = kind;
-    FRunEnd = textCursor().position();
+    FRunEnd = cursor.position();
 }
 
 void TMemo::EndRun()
@@ -521,6 +532,86 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     QMimeData admitted;
     admitted.setText(Admissible(source->text()));
     QPlainTextEdit::insertFromMimeData(&admitted);
+}
+
+// Qt remembers the word a double-click selected (and the line of a triple
+// click) until a plain click outside the selection, and extends a later
+// Shift+click from it even after the keys have moved the caret and the
+// selection elsewhere. Only right after such a click, with the selection as
+// it left it and the text unchanged, does Shift+click go to Qt (which extends by words or lines);
+// otherwise it, and the drag that may follow it, extends the selection from
+// its anchor, as the platform's edit control does, and Qt sees nothing of the
+// press up to its release.
+void TMemo::mousePressEvent(QMouseEvent* event)
+{
+    const bool left = event->button() == Qt::LeftButton;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const QTextCursor before = textCursor();
+    const bool rightAfter = FWordGesture && before.anchor() == FMouseAnchor && before.position() == FMousePosition
+                            && document()->revision() == FMouseRevision;
+    if (left && shift && !rightAfter) {
+        FOwnPress = true;
+        FWordGesture = false;
+        ExtendTo(event->position().toPoint());
+        event->accept();
+    } else {
+        QPlainTextEdit::mousePressEvent(event);
+        if (left && !shift) {
+            // A plain press that makes a selection is a triple click.
+            const QTextCursor after = textCursor();
+            FWordGesture = after.hasSelection()
+                           && (after.anchor() != before.anchor() || after.position() != before.position());
+        }
+    }
+    RememberMouseSelection();
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event)
+{
+    if (FOwnPress && (event->buttons() & Qt::LeftButton)) {
+        ExtendTo(event->position().toPoint());
+        event->accept();
+    } else {
+        QPlainTextEdit::mouseMoveEvent(event);
+    }
+    RememberMouseSelection();
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (FOwnPress && event->button() == Qt::LeftButton) {
+        FOwnPress = false;
+        event->accept();
+    } else {
+        QPlainTextEdit::mouseReleaseEvent(event);
+    }
+    RememberMouseSelection();
+}
+
+void TMemo::ExtendTo(const QPoint& point)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(cursorForPosition(point).position(), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+// A double-click selects a word, which ends the run of keys, also where it
+// finds none (on an empty line) and the caret stays where it was.
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    FWordGesture = true;
+    FOwnPress = false;
+    RememberMouseSelection();
+    EndRun();
+}
+
+void TMemo::RememberMouseSelection()
+{
+    const QTextCursor c = textCursor();
+    FMouseAnchor = c.anchor();
+    FMousePosition = c.position();
+    FMouseRevision = document()->revision();
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event)

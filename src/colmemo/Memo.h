@@ -13,6 +13,7 @@
 #include <functional>
 
 class QMimeData;
+class QTextCursor;
 class QObject;
 
 // Runs for a character typed into the memo before the memo inserts it; set
@@ -138,6 +139,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -155,13 +160,20 @@ private:
     QChar KeyPress(QChar key);
     // Types `text` (a key's text after OnKeyPress) for `event`.
     void TypeText(const QString& text, QKeyEvent* event);
-    // Runs the base control's handling of a key or input-method event as an
-    // edit of the given kind, joined to the last undo step when it goes on
-    // with the same run; `after` runs once the edit is complete.
-    void KeyEdit(TRun kind, const std::function<void()>& edit, const std::function<void()>& after = nullptr);
+    // Makes a key's edit of the given kind through a cursor on the text,
+    // joined to the last undo step when it goes on with the same run.
+    void KeyEdit(TRun kind, const std::function<void(QTextCursor&)>& edit);
+    // Runs the base control's handling of a key or input-method event that
+    // makes no edit of a run (caret keys, the control's own commands); a
+    // change or a caret move ends the run.
+    void BaseKey(const std::function<void()>& handle);
     // Any change of the text or move of the caret that is not a key's edit
     // ends the run.
     void EndRun();
+    // The selection as the last mouse gesture left it.
+    void RememberMouseSelection();
+    // Moves the caret to the text under `point`, keeping the anchor.
+    void ExtendTo(const QPoint& point);
     // Asks OnDragOver about the drag; false when it is unassigned.
     bool DragAccepted(QDropEvent* event, TDragState state);
     // The whole text as Text() gives it, `progress` hearing of the bytes.
@@ -174,4 +186,9 @@ private:
     int FRunEnd = -1;
     bool FInKeyEdit = false;
     bool FDragTaken = false; // the drag in progress is OnDragOver's
+    int FMouseAnchor = -1;
+    int FMousePosition = -1;
+    int FMouseRevision = -1;
+    bool FWordGesture = false; // the last click selected a word or a line
+    bool FOwnPress = false;    // the left button went down on a Shift+click of ours
 };

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 const QString kControlDragFormat = QStringLiteral("application/x-zentaril-control");
 
 namespace {
@@ -22,6 +24,20 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(FOwner->ItemHeight());
         return size;
+    }
+
+    // Only what fits the list's width can show, and no character is drawn
+    // narrower than a pixel: measuring and laying out more of a very long
+    // entry (a clipbook line of a megabyte) would cost time on every paint.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        qsizetype room = std::max(1, FOwner->viewport()->width());
+        if (option->text.size() <= room)
+            return;
+        if (option->text.at(room - 1).isHighSurrogate())
+            --room;
+        option->text.truncate(room);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override

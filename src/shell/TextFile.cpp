@@ -1,14 +1,12 @@
 #include "TextFile.h"
 
 #include "AnsiText.h"
+#include "DocumentFile.h"
 #include "Errors.h"
 #include "FileNames.h"
 
-#include <QFile>
-#include <QRandomGenerator>
-
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,44 +56,6 @@ namespace {
     throw EInOutError(InOutErrorCode(errorNumber, fileName, true));
 }
 
-// Writes all of `bytes`; false with errno set when the system refuses.
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-// Overwrites the file where it stands: for a file we may write in a directory
-// we may not (no new file can be made beside it).
-void OverwriteInPlace(const QByteArray& path, const QByteArray& text, const QString& fileName)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        SaveFailed(errno, fileName);
-    if (!WriteAll(fd, text) || ::ftruncate(fd, text.size()) != 0 || ::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        SaveFailed(err, fileName);
-    }
-    if (::close(fd) != 0)
-        SaveFailed(errno, fileName);
-}
-
 } // namespace
 
 TTextFile::TTextFile(const QString& fileName) : FName(fileName) {}
@@ -114,26 +74,11 @@ void TTextFile::Fail(int errorNumber, bool creating) const
 void TTextFile::Reset()
 {
     Close();
-    const QByteArray path = EncodeFileName(FName);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Fail(errno, false);
+    // Only a regular file is read: a FIFO could block for ever, a device
+    // never end.
     QByteArray text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            Fail(err, false);
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, n);
-    }
-    ::close(fd);
+    if (const int err = ReadRegularFile(FName, INT_MAX, text))
+        Fail(err, false);
     const qsizetype eof = text.indexOf('\x1A');
     if (eof >= 0)
         text.truncate(eof);
@@ -218,77 +163,13 @@ void SaveTextLines(const QString& fileName, const QStringList& lines)
         text += Ansi::Encode(line);
         text += "\r\n";
     }
-
-    QByteArray path = EncodeFileName(fileName);
+    // No write bit at all is the read-only mark, which the superuser must
+    // respect too; otherwise the system decides whether we may write.
     struct stat old;
-    const bool exists = ::stat(path.constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        SaveFailed(errno, fileName);
-    if (exists) {
-        if (S_ISDIR(old.st_mode))
-            SaveFailed(EISDIR, fileName);
-        if (char* target = ::realpath(path.constData(), nullptr)) {
-            path = target;
-            std::free(target);
-        }
-        // No write bit at all is the read-only mark, which the superuser must
-        // respect too; otherwise the system decides whether we may write.
-        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            SaveFailed(EACCES, fileName);
-        const int probe = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (probe < 0)
-            SaveFailed(errno, fileName);
-        ::close(probe);
-    }
-
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray directory = slash < 0 ? QByteArray() : path.left(slash + 1);
-    // Hidden, and short enough to be a valid name however long the file's is.
-    const QByteArray stem = '.' + path.mid(slash + 1).left(200) + '.';
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = directory + stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        const int err = errno;
-        if (exists && (err == EACCES || err == EPERM)) {
-            OverwriteInPlace(path, text, fileName);
-            return;
-        }
+    if (::stat(EncodeFileName(fileName).constData(), &old) == 0 && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        SaveFailed(EACCES, fileName);
+    if (const int err = ReplaceFileContent(fileName, text))
         SaveFailed(err, fileName);
-    }
-    const auto discard = [&](int err) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temp.constData());
-        SaveFailed(err, fileName);
-    };
-    if (!WriteAll(fd, text) || ::fsync(fd) != 0)
-        discard(errno);
-    if (exists) {
-        // The new file takes the old one's owner (where we may) and mode.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Not ours to give away: the file becomes ours.
-        }
-        if (::fchmod(fd, old.st_mode & 07777) != 0)
-            discard(errno);
-    }
-    const int closing = fd;
-    fd = -1;
-    if (::close(closing) != 0)
-        discard(errno);
-    if (::rename(temp.constData(), path.constData()) != 0)
-        discard(errno);
-    // The rename itself reaches the disk with the directory.
-    const int dirFd = ::open(directory.isEmpty() ? "." : directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
 }
 
 QStringList SplitTextLines(const QByteArray& bytes)
@@ -314,15 +195,8 @@ QStringList SplitTextLines(const QByteArray& bytes)
 
 QStringList LoadStringsFromFile(const QString& fileName)
 {
-    QFile file;
-    const int fd = ::open(EncodeFileName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        throw EFOpenError(fileName.toStdString());
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (ReadRegularFile(fileName, INT_MAX, bytes) != 0)
         throw EFOpenError(fileName.toStdString());
     return SplitTextLines(bytes);
 }

@@ -45,19 +45,19 @@ private:
 int InOutErrorCode(int errorNumber, const QString& fileName, bool creating = false);
 
 // Replaces a line-by-line text file with `lines`, each written as
-// Windows-1252 followed by CR LF. The text goes to a new file beside the old
-// one, which is then renamed over it, so a failed save never leaves a
-// truncated file; an existing file keeps its permissions, and a link keeps
-// pointing at it. Raises EInOutError with TTextFile's codes: 3 when the
-// directory does not exist, 5 when the file is read-only (no write permission
-// bit set, which holds for the superuser too, or the system refuses writing to
-// it). Where only the directory is closed to us and the file itself is
-// writable, the file is overwritten in place.
+// Windows-1252 followed by CR LF, the way a document is saved (a new file
+// renamed over the old one where that keeps the file's identity, so a failed
+// save never leaves a truncated file). Raises EInOutError with TTextFile's
+// codes: 3 when the directory does not exist, 5 when the file is read-only
+// (no write permission bit set, which holds for the superuser too, or the
+// system refuses writing to it).
 void SaveTextLines(const QString& fileName, const QStringList& lines);
 
-// Splits bytes into entries at CR LF, CR or LF; a NUL ends the text; a line
-// break at the end makes no empty last entry.
+// Splits Windows-1252 bytes into entries at CR LF, CR or LF, in their order,
+// each decoded losslessly and of any length. An empty line is an empty entry,
+// a line break at the end makes no empty last entry, a NUL ends the text, and
+// no bytes give no entries.
 QStringList SplitTextLines(const QByteArray& bytes);
 // Reads a whole file into a list of entries (SplitTextLines). Raises
-// EFOpenError when the file cannot be opened.
+// EFOpenError when the file cannot be opened or read, or is no regular file.
 QStringList LoadStringsFromFile(const QString& fileName);

@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "ComboBox.h"
 #include "ContactLinks.h"
+#include "DataDirectory.h"
 #include "DesktopDrops.h"
 #include "DirectoryListBox.h"
 #include "DriveComboBox.h"
@@ -19,13 +21,17 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -50,6 +56,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // Both tabs stay in view in the narrow panel, as the platform's tab rows
     // would keep them: no scroll buttons, narrower tab margins.
     PageControl1->setUsesScrollButtons(false);
+    // A click on a tab takes the focus, as the platform's page control does:
+    // otherwise the focus, leaving the hidden page, would go on to the next
+    // control in the chain, a document window's text, and bring that window
+    // to the front.
+    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     TabSheet1 = new QWidget;
     TabSheet2 = new QWidget;
@@ -60,6 +71,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     ClientArea = new QMdiArea(client);
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    // Closing the active document window brings the one right behind it to
+    // the front, as the window system does; Qt would pick the next one in
+    // creation order.
+    ClientArea->setActivationOrder(QMdiArea::StackingOrder);
     layout->addWidget(ClientArea, 1);
     setCentralWidget(client);
     connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
@@ -89,6 +104,7 @@ TForm1::~TForm1()
 {
     // The children go with us; no menu update or layout for them any more.
     TabSheet1->parentWidget()->removeEventFilter(this);
+    Syntaxliste->viewport()->removeEventFilter(this);
     ClientArea->disconnect(this);
     for (QMdiSubWindow* sw : ClientArea->subWindowList())
         sw->disconnect(this);
@@ -152,6 +168,12 @@ void TForm1::CreatePanel()
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
 
+    Indexliste = new TComboBox(TabSheet2);
+    Indexliste->setObjectName(QStringLiteral("Indexliste"));
+    Indexliste->setGeometry(0, 0, 140, 21);
+    Indexliste->SetItemHeight(13);
+    Indexliste->OnChange = [this](QObject* s) { IndexlisteChange(s); };
+
     Syntaxliste = new TListBox(TabSheet2);
     Syntaxliste->setObjectName(QStringLiteral("Syntaxliste"));
     Syntaxliste->setGeometry(0, 24, 140, 500);
@@ -163,17 +185,20 @@ void TForm1::CreatePanel()
     // The frame's font, also where the style gives lists and combo boxes
     // their own.
     for (QWidget* control : std::initializer_list<QWidget*>{DriveComboBox1, DirectoryListBox1, FileListBox1,
-                                                            FilterComboBox1, Syntaxliste})
+                                                            FilterComboBox1, Indexliste, Syntaxliste})
         control->setFont(font());
 
     // The pages change size with the tab widget, after the frame's own
     // resize event when the frame is first shown: the panel follows them.
     TabSheet1->parentWidget()->installEventFilter(this);
+    Syntaxliste->viewport()->installEventFilter(this);
 }
 
 // The first step is the file panel's start directory: the first line of
-// Pfad.txt in the working directory the program was started in. An error
-// there ends this handler and skips the steps that follow it.
+// Pfad.txt in the working directory the program was started in. Then the
+// clipbook: the titles, and page 1 whether or not there are titles. An error
+// in any step ends this handler and skips the steps that follow it, so a
+// failed start directory leaves the clipbook empty.
 void TForm1::FormCreate()
 {
     if (FileExists(QStringLiteral("Pfad.txt"))) {
@@ -183,6 +208,15 @@ void TForm1::FormCreate()
         DirectoryListBox1->SetDirectory(dir);
         pfad.Close();
     }
+
+    const QString daten = DataDirectory();
+    if (FileExists(daten + QStringLiteral("Index.txt")))
+        Indexliste->SetItems(LoadStringsFromFile(daten + QStringLiteral("Index.txt")));
+    if (FileExists(daten + QStringLiteral("1.txt")))
+        SeiteLaden(daten + QStringLiteral("1.txt"));
+    // Shows the first title without it counting as the user's choice: page 1
+    // is there because of the step above, not because of this one.
+    Indexliste->SetItemIndex(0);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -218,7 +252,39 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && TabSheet1 && watched == TabSheet1->parentWidget())
         PanelAnordnen();
+    if (event->type() == QEvent::ToolTip && Syntaxliste && watched == Syntaxliste->viewport()) {
+        BausteinZeigen(static_cast<QHelpEvent*>(event));
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The snippet list is narrow and most snippets are cut at its edge: resting
+// the mouse on one that is cut shows it whole, up to a length a tip can show.
+void TForm1::BausteinZeigen(QHelpEvent* event)
+{
+    const QListWidgetItem* item = Syntaxliste->itemAt(event->pos());
+    if (!item) {
+        QToolTip::hideText();
+        return;
+    }
+    constexpr int kLongest = 200;
+    const QString text = item->text();
+    const QString shown = text.size() > kLongest ? text.left(kLongest) + QChar(0x2026) : text;
+    const QRect row = Syntaxliste->visualItemRect(item);
+    // The item's text has the style's margin on either side.
+    const int margin = Syntaxliste->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Syntaxliste) + 1;
+    if (row.left() + Syntaxliste->fontMetrics().horizontalAdvance(text.left(kLongest)) + 2 * margin
+        <= Syntaxliste->viewport()->width()) {
+        QToolTip::hideText();
+        return;
+    }
+    // Snippets look like markup: the tip shows them as text, blanks and all,
+    // wrapped where they have blanks.
+    QToolTip::showText(event->globalPos(),
+                       QStringLiteral("<p style=\"white-space:pre-wrap\">") + shown.toHtmlEscaped()
+                           + QStringLiteral("</p>"),
+                       Syntaxliste->viewport(), row);
 }
 
 void TForm1::FormResize()
@@ -268,6 +334,25 @@ void TForm1::FileListBox1MouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboar
 {
     if (Button == Qt::LeftButton)
         FileListBox1->BeginDrag(false, -1);
+}
+
+// Title k is page k, "k.txt" in the data directory. Without its file the
+// snippets of the page shown before stay, even though the title changed.
+void TForm1::IndexlisteChange(QObject*)
+{
+    const int k = Indexliste->ItemIndex() + 1;
+    const QString path = DataDirectory() + QString::number(k) + QStringLiteral(".txt");
+    if (FileExists(path))
+        SeiteLaden(path);
+}
+
+// The page's snippets replace the shown ones, nothing selected; a file that
+// cannot be read raises its error before anything changes.
+void TForm1::SeiteLaden(const QString& path)
+{
+    const QStringList snippets = LoadStringsFromFile(path);
+    Syntaxliste->clear();
+    Syntaxliste->addItems(snippets);
 }
 
 // The press has already selected the entry under the mouse: that snippet is

@@ -4,9 +4,11 @@
 // active document window's menu replaces while one exists.
 #include <QMainWindow>
 
+class QHelpEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QTabWidget;
+class TComboBox;
 class TDirectoryListBox;
 class TDriveComboBox;
 class TFileListBox;
@@ -35,7 +37,9 @@ public:
     // drag's source with it and asks it for FileName().
     TFileListBox* FileListBox1 = nullptr;
     TFilterComboBox* FilterComboBox1 = nullptr;
-    // The clipbook's snippets on "Clipbook", the other drag source.
+    // The clipbook on "Clipbook": the page titles, and the shown page's
+    // snippets, the other drag source.
+    TComboBox* Indexliste = nullptr;
     TListBox* Syntaxliste = nullptr;
     QMdiArea* ClientArea = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
@@ -69,8 +73,9 @@ public:
     void Beenden1Click(QObject* Sender);
 
     // --- form events ---
-    // The file panel's start directory from Pfad.txt; when that fails the
-    // steps after it are skipped (see the .cpp).
+    // The file panel's start directory from Pfad.txt, then the clipbook's
+    // titles and first page; an error ends it and skips the steps after it
+    // (see the .cpp).
     void FormCreate();
     // Opens the file named by the command line, then tiles (see the .cpp).
     void FormShow();
@@ -86,6 +91,10 @@ public:
     void FileListBox1KeyPress(QObject* Sender, QChar& Key);
     // A left press starts a pending drag of the file list.
     void FileListBox1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // --- clipbook ---
+    // The user picked a title: its page replaces the shown snippets, when
+    // the page file exists.
+    void IndexlisteChange(QObject* Sender);
     // A left press starts a pending drag of the snippet list.
     void SyntaxlisteMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
@@ -130,6 +139,10 @@ private:
     // Sizes the panel's lists to the height of its pages.
     void PanelAnordnen();
     void GewaehlteDateiOeffnen();
+    // Loads a clipbook page file into the snippet list.
+    void SeiteLaden(const QString& path);
+    // The tip of a snippet cut at the list's edge: the snippet whole.
+    void BausteinZeigen(QHelpEvent* event);
     void UpdateMenuBar();
     QList<QMdiSubWindow*> StackedWindows() const;
 

@@ -25,16 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=:$(head -n1 "$WORK/display")
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb || exit 1
 
 mkdir -p "$WORK/programm/Daten" "$WORK/anderswo"
 cp "$EXE" "$WORK/programm/Zentaril" || fail "cannot copy the program"

@@ -37,19 +37,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$WORK/display" ]; then
-    echo "FAIL: Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    exit 1
-fi
-export DISPLAY=:$(head -n1 "$WORK/display")
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb || exit 1
 cd "$WORK" || exit 1
 
 # Starts the editor on FILE with the locale LOCALE and waits for its window.

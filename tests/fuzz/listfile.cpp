@@ -1,0 +1,77 @@
+// The whole-file list reader of the clipbook pages against its reading
+// rules: entries end at CR LF, CR or LF, a NUL ends the text, and a line
+// break at the end makes no empty last entry; the bytes are Windows-1252.
+// The same bytes read from a file give the same entries.
+//
+// Input: a settings byte (bit 0: also read through a file), then the
+// file's bytes.
+#include "AnsiText.h"
+#include "FuzzInput.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Tokens: an entry's bytes, or a line break (CR LF taken together).
+QList<QByteArray> RefEntries(QByteArray bytes)
+{
+    bytes.truncate(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
+    QList<QByteArray> entries;
+    QByteArray current;
+    bool open = false; // an entry has begun and not ended
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            entries << current;
+            current.clear();
+            open = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            current += c;
+            open = true;
+        }
+    }
+    if (open)
+        entries << current;
+    return entries;
+}
+
+const QString& FileName()
+{
+    // On a memory file system where there is one: every input is written.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/zentaril-fuzz-XXXXXX")
+                                                                       : QDir::tempPath() + "/zentaril-fuzz-XXXXXX");
+    static const QString name = dir.filePath(QStringLiteral("1.txt"));
+    FUZZ_CHECK(dir.isValid(), "no temporary directory");
+    return name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TFuzzInput in(data, size);
+    const std::uint8_t settings = in.Byte();
+    const std::string rest = in.Rest();
+    const QByteArray bytes(rest.data(), qsizetype(rest.size()));
+
+    const QStringList entries = SplitTextLines(bytes);
+    const QList<QByteArray> expected = RefEntries(bytes);
+    FUZZ_CHECK(entries.size() == expected.size(), "%d entries, the rules give %d", int(entries.size()),
+               int(expected.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        FUZZ_CHECK(Ansi::Encode(entries[i]) == expected[i], "entry %d differs", int(i));
+
+    if (in.Bit(0, settings)) {
+        QFile file(FileName());
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
+                   "cannot write the page");
+        file.close();
+        FUZZ_CHECK(LoadStringsFromFile(FileName()) == entries, "the file reads otherwise");
+    }
+    return 0;
+}
