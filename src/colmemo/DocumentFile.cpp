@@ -51,12 +51,16 @@ private:
     int FFd;
 };
 
-bool WriteAll(int fd, const QByteArray& bytes, off_t offset)
+// Reads and writes go in blocks of this size, each reported to the
+// progress event.
+constexpr qsizetype kBlock = 1 << 20;
+
+bool WriteAll(int fd, const QByteArray& bytes, off_t offset, const TProgressEvent& progress = nullptr)
 {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::pwrite(fd, p, size_t(left), offset);
+        const ssize_t n = ::pwrite(fd, p, size_t(qMin(left, kBlock)), offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -67,32 +71,45 @@ bool WriteAll(int fd, const QByteArray& bytes, off_t offset)
         p += n;
         left -= n;
         offset += n;
+        if (progress)
+            progress(bytes.size() - left, bytes.size());
     }
     return true;
 }
 
-// Reads from the start up to the end of the file; false when a read fails or
-// the file holds more than `limit` bytes.
-bool ReadAll(int fd, qint64 expected, qint64 limit, QByteArray& out)
+enum TRead { rdDone, rdTooLong, rdFailed };
+
+// Reads from the start up to the end of the file, straight into `out`;
+// rdTooLong as soon as the file turns out to hold more than `limit` bytes.
+TRead ReadAll(int fd, qint64 expected, qint64 limit, QByteArray& out, const TProgressEvent& progress = nullptr)
 {
     out.clear();
-    out.reserve(qsizetype(qMin(expected, limit)));
-    char buffer[65536];
-    off_t offset = 0;
+    // One byte more than expected, so the end of the file is seen without
+    // growing the buffer.
+    out.resize(qsizetype(qMin(expected, limit) + 1));
+    qsizetype size = 0;
     for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (size == out.size()) {
+            if (qint64(size) > limit)
+                return rdTooLong;
+            out.resize(qsizetype(qMin(qint64(size) * 2, limit + 1)));
+        }
+        const ssize_t n = ::pread(fd, out.data() + size, size_t(qMin(out.size() - size, kBlock)), off_t(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return rdFailed;
         }
         if (n == 0)
-            return true;
-        if (qint64(out.size()) + n > limit)
-            return false;
-        out.append(buffer, n);
-        offset += n;
+            break;
+        size += n;
+        if (progress)
+            progress(size, qMax(expected, qint64(size)));
     }
+    if (qint64(size) > limit)
+        return rdTooLong;
+    out.truncate(size);
+    return rdDone;
 }
 
 QByteArray DirectoryOf(const QByteArray& path)
@@ -163,7 +180,8 @@ enum TReplace { rpDone, rpInPlace, rpFailed };
 // one. Returns rpInPlace, having changed nothing, where the new file cannot
 // be made or cannot take the old one's identity; rpFailed with errno set
 // when the bytes cannot be written, the old file untouched.
-TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& st, const QByteArray& bytes)
+TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& st, const QByteArray& bytes,
+                         const TProgressEvent& progress)
 {
     QByteArray temporary = DirectoryOf(target) + "/.zentaril-XXXXXX";
     TFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -193,7 +211,7 @@ TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& s
     if (::fchmod(fd.Get(), st.st_mode & 07777) != 0)
         return rpInPlace;
 
-    if (!WriteAll(fd.Get(), bytes, 0) || ::fsync(fd.Get()) != 0 || !fd.Close())
+    if (!WriteAll(fd.Get(), bytes, 0, progress) || ::fsync(fd.Get()) != 0 || !fd.Close())
         return rpFailed;
     if (::rename(temporary.constData(), target.constData()) != 0)
         return rpInPlace;
@@ -206,11 +224,12 @@ TReplace ReplaceByRename(const QByteArray& target, int old, const struct stat& s
 // failure the old bytes, read first, go back where they were: their blocks
 // are still the file's, so that needs no new space. Returns the error
 // number, 0 when written.
-int WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArray& bytes)
+int WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArray& bytes,
+                 const TProgressEvent& progress)
 {
     QByteArray old;
-    const bool restorable = readable && ReadAll(fd.Get(), st.st_size, st.st_size, old);
-    if (WriteAll(fd.Get(), bytes, 0) && ::ftruncate(fd.Get(), off_t(bytes.size())) == 0
+    const bool restorable = readable && ReadAll(fd.Get(), st.st_size, st.st_size, old) == rdDone;
+    if (WriteAll(fd.Get(), bytes, 0, progress) && ::ftruncate(fd.Get(), off_t(bytes.size())) == 0
         && ::fsync(fd.Get()) == 0 && fd.Close())
         return 0;
     const int err = errno ? errno : EIO;
@@ -220,13 +239,13 @@ int WriteInPlace(TFd& fd, bool readable, const struct stat& st, const QByteArray
     return err;
 }
 
-int CreateFile(const QByteArray& target, const QByteArray& bytes)
+int CreateFile(const QByteArray& target, const QByteArray& bytes, const TProgressEvent& progress)
 {
     TFd fd(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() < 0)
         return errno;
     // A file that did not exist before does not stay half written.
-    if (!WriteAll(fd.Get(), bytes, 0) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
+    if (!WriteAll(fd.Get(), bytes, 0, progress) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
         const int err = errno ? errno : EIO;
         ::unlink(target.constData());
         return err;
@@ -236,7 +255,7 @@ int CreateFile(const QByteArray& target, const QByteArray& bytes)
 
 } // namespace
 
-int ReadRegularFile(const QString& fileName, qint64 limit, QByteArray& bytes)
+int ReadRegularFile(const QString& fileName, qint64 limit, QByteArray& bytes, const TProgressEvent& progress)
 {
     bytes.clear();
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
@@ -250,26 +269,31 @@ int ReadRegularFile(const QString& fileName, qint64 limit, QByteArray& bytes)
     if (st.st_size > limit)
         return EFBIG;
     errno = 0;
-    if (!ReadAll(fd.Get(), st.st_size, limit, bytes)) {
-        // The file grew past the limit while it was read, or a read failed.
-        const int err = qint64(bytes.size()) >= limit ? EFBIG : (errno ? errno : EIO);
+    switch (ReadAll(fd.Get(), st.st_size, limit, bytes, progress)) {
+    case rdDone:
+        return 0;
+    case rdTooLong: // the file grew past the limit while it was read
         bytes.clear();
-        return err;
+        return EFBIG;
+    case rdFailed:
+        break;
     }
-    return 0;
+    const int err = errno ? errno : EIO;
+    bytes.clear();
+    return err;
 }
 
-QByteArray ReadDocumentFile(const QString& fileName, qint64 limit)
+QByteArray ReadDocumentFile(const QString& fileName, qint64 limit, const TProgressEvent& progress)
 {
     QByteArray bytes;
-    switch (ReadRegularFile(fileName, limit, bytes)) {
+    switch (ReadRegularFile(fileName, limit, bytes, progress)) {
     case 0: return bytes;
     case EFBIG: throw EOutOfResources();
     default: throw EFOpenError(Utf8(fileName));
     }
 }
 
-int ReplaceFileContent(const QString& fileName, const QByteArray& bytes)
+int ReplaceFileContent(const QString& fileName, const QByteArray& bytes, const TProgressEvent& progress)
 {
     QByteArray target = EncodeFileName(fileName);
     if (target.isEmpty())
@@ -279,7 +303,7 @@ int ReplaceFileContent(const QString& fileName, const QByteArray& bytes)
 
     struct stat st;
     if (::stat(target.constData(), &st) != 0)
-        return errno == ENOENT ? CreateFile(target, bytes) : errno;
+        return errno == ENOENT ? CreateFile(target, bytes, progress) : errno;
     // Opening for writing is the true test of the right to write: a
     // read-only file is not replaced.
     bool readable = true;
@@ -295,18 +319,18 @@ int ReplaceFileContent(const QString& fileName, const QByteArray& bytes)
 
     if (st.st_nlink == 1 && st.st_uid == ::geteuid()) {
         errno = 0;
-        switch (ReplaceByRename(target, fd.Get(), st, bytes)) {
+        switch (ReplaceByRename(target, fd.Get(), st, bytes, progress)) {
         case rpDone: return 0;
         case rpFailed: return errno ? errno : EIO;
         case rpInPlace: break;
         }
     }
     errno = 0;
-    return WriteInPlace(fd, readable, st, bytes);
+    return WriteInPlace(fd, readable, st, bytes, progress);
 }
 
-void WriteDocumentFile(const QString& fileName, const QByteArray& bytes)
+void WriteDocumentFile(const QString& fileName, const QByteArray& bytes, const TProgressEvent& progress)
 {
-    if (ReplaceFileContent(fileName, bytes) != 0)
+    if (ReplaceFileContent(fileName, bytes, progress) != 0)
         throw EFCreateError(Utf8(fileName));
 }

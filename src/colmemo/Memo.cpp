@@ -17,14 +17,37 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <climits>
+#include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
 std::string Utf8(const QString& s)
 {
     return s.toUtf8().toStdString();
+}
+
+// A loaded text is made and a saved one encoded in pieces of this many
+// bytes, each reported to the progress event.
+constexpr qsizetype kPiece = 1 << 20;
+
+// The allocator keeps memory freed amid its heap for the program's later
+// use: the lines of a closed or replaced text, hundreds of megabytes for a
+// large file, would stay with the program. Handed back, they are the
+// system's again (a few milliseconds for a heap of a gigabyte). A small
+// text is not worth the walk through the heap.
+constexpr qint64 kTrimFrom = 1 << 20;
+
+void ReturnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -46,14 +69,25 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
     SetScrollBars(ssVertical);
 }
 
+TMemo::~TMemo()
+{
+    // The text is freed with the control's children, after this; the
+    // memory goes back once the program handles its events again.
+    if (document()->characterCount() >= kTrimFrom)
+        QTimer::singleShot(0, [] { ReturnFreedMemory(); });
+}
+
 QString TMemo::ToDocumentText(const QByteArray& bytes)
 {
+    return ToDocumentText(bytes.constData(), bytes.size());
+}
+
+QString TMemo::ToDocumentText(const char* p, qsizetype size)
+{
     // One pass: decode and turn every line break into the document's '\n'.
-    QString out(bytes.size(), Qt::Uninitialized);
+    QString out(size, Qt::Uninitialized);
     QChar* dst = out.data();
     qsizetype n = 0;
-    const char* p = bytes.constData();
-    const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(p[i]);
         if (c == '\r') {
@@ -70,16 +104,37 @@ QString TMemo::ToDocumentText(const QByteArray& bytes)
 
 QByteArray TMemo::Text() const
 {
+    return Bytes(nullptr);
+}
+
+QByteArray TMemo::Bytes(const TProgressEvent& progress) const
+{
+    // The document's own characters in one piece, a paragraph separator
+    // between blocks (the text holds no such character of its own: every
+    // separator that enters becomes a block); every character kept, the
+    // no-break space too. One pass, no string per line.
+    const QString raw = document()->toRawText();
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(TextLength()));
-    const QTextDocument* doc = document();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b != doc->begin())
-            out.append("\r\n", 2);
-        // QTextBlock::text() keeps every character (toPlainText() would turn
-        // the no-break space into a blank).
-        Ansi::EncodeTo(b.text(), out);
+    out.resize(static_cast<qsizetype>(TextLength()));
+    char* dst = out.data();
+    const QChar* src = raw.constData();
+    const qsizetype size = raw.size();
+    for (qsizetype from = 0; from < size;) {
+        const qsizetype to = qMin(size, from + kPiece);
+        for (qsizetype i = from; i < to; ++i) {
+            const char16_t c = src[i].unicode();
+            if (c == QChar::ParagraphSeparator) {
+                *dst++ = '\r';
+                *dst++ = '\n';
+            } else {
+                *dst++ = static_cast<char>(Ansi::FromUnicode(c));
+            }
+        }
+        from = to;
+        if (progress)
+            progress(from, size);
     }
+    out.truncate(dst - out.data());
     return out;
 }
 
@@ -94,34 +149,85 @@ qint64 TMemo::TextLength() const
     return qint64(doc->characterCount()) - 1 + (doc->blockCount() - 1);
 }
 
-void TMemo::LoadFromFile(const QString& fileName)
+void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress)
 {
+    // Reading takes a tenth of the progress, making the text the rest.
+    auto report = [&progress](qint64 done, qint64 total) {
+        if (progress)
+            progress(done, total);
+    };
     // Line breaks only ever grow the text: a file beyond the position range
     // is refused before it is read.
-    const QByteArray bytes = ReadDocumentFile(fileName, INT_MAX);
+    QByteArray bytes =
+        ReadDocumentFile(fileName, INT_MAX, [&](qint64 done, qint64 size) { report(done, 10 * size); });
+    const char* p = bytes.constData();
+    const qsizetype size = bytes.size();
 
     // The edit control holds no NUL characters; cutting the text there would
     // lose data silently, so such a file is refused as a whole.
-    if (bytes.contains('\0'))
+    if (std::memchr(p, 0, size_t(size)))
         throw Exception("Datei " + Utf8(fileName)
                         + " enthält Nullzeichen und kann nicht geladen werden");
-    // Length once every lone CR or LF has become CR LF.
-    qint64 length = bytes.size();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if ((c == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-            || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+    // Length once every lone CR or LF has become CR LF, and the longest line.
+    qint64 length = 0;
+    qint64 line = 0;
+    qint64 longest = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = p[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < size && p[i + 1] == '\n')
+                ++i;
+            length += 2;
+            longest = qMax(longest, line);
+            line = 0;
+        } else {
             ++length;
+            ++line;
+        }
     }
-    if (length > INT_MAX)
+    longest = qMax(longest, line);
+    if (length > INT_MAX || longest > MaxLineLength)
         throw EOutOfResources();
 
-    setPlainText(ToDocumentText(bytes));
+    // The text goes in piece by piece, each piece a complete change: the
+    // screen may be painted between pieces (a progress bar), and the base
+    // control takes the new lines without laying out any of them; a text
+    // set as a whole would not be faster.
+    const bool trim = document()->characterCount() + size >= kTrimFrom;
+    setPlainText(QString());
+    QTextDocument* doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    for (qsizetype from = 0; from < size;) {
+        qsizetype to = qMin(size, from + kPiece);
+        // A CR LF is one line break: never split between its two bytes.
+        if (to < size && p[to - 1] == '\r' && p[to] == '\n')
+            ++to;
+        cursor.insertText(ToDocumentText(p + from, to - from));
+        from = to;
+        report(size + 9 * qint64(from), 10 * qint64(size));
+    }
+    doc->setUndoRedoEnabled(undo);
+    // The caret and the view at the start, as after setting the text.
+    setTextCursor(QTextCursor(doc));
+    // Nothing of the file is kept but the text: its bytes and the old text
+    // go back to the system.
+    bytes = QByteArray();
+    if (trim)
+        ReturnFreedMemory();
 }
 
-void TMemo::SaveToFile(const QString& fileName) const
+void TMemo::SaveToFile(const QString& fileName, const TProgressEvent& progress) const
 {
-    WriteDocumentFile(fileName, Text());
+    // Making the bytes and writing them take half of the progress each.
+    auto report = [&progress](qint64 done, qint64 total) {
+        if (progress)
+            progress(done, total);
+    };
+    const QByteArray bytes = Bytes([&](qint64 done, qint64 total) { report(done, 2 * total); });
+    WriteDocumentFile(fileName, bytes,
+                      [&](qint64 done, qint64 total) { report(total + done, 2 * qMax<qint64>(total, 1)); });
 }
 
 bool TMemo::Modified() const

@@ -3,6 +3,8 @@
 // QPlainTextEdit. It speaks the edit control's language: single-byte text with
 // CR LF line breaks, positions that count every line break as two characters,
 // one undo step, a modified flag.
+#include "DocumentFile.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QPlainTextEdit>
@@ -33,6 +35,7 @@ class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TMemo(QWidget* parent = nullptr);
+    ~TMemo() override;
 
     // --- text ---
     // The whole text as bytes with CR LF line breaks, every character kept.
@@ -42,12 +45,22 @@ public:
     // Length of the whole text, line breaks counted as two.
     qint64 TextLength() const;
     // Lines.LoadFromFile: the bytes of a regular file become the text (line
-    // breaks made CR LF). Raises EFOpenError, EOutOfResources, or Exception
-    // for NUL bytes; the memo is unchanged then.
-    void LoadFromFile(const QString& fileName);
+    // breaks made CR LF). Raises EFOpenError, EOutOfResources (a text longer
+    // than the positions reach, or a line longer than MaxLineLength), or
+    // Exception for NUL bytes; the memo is unchanged then. `progress` hears
+    // of every block read and put in.
+    void LoadFromFile(const QString& fileName, const TProgressEvent& progress = nullptr);
     // Lines.SaveToFile: the text byte for byte, the file keeping its identity
-    // (WriteDocumentFile). Raises EFCreateError.
-    void SaveToFile(const QString& fileName) const;
+    // (WriteDocumentFile). Raises EFCreateError. `progress` hears of the
+    // bytes made and written.
+    void SaveToFile(const QString& fileName, const TProgressEvent& progress = nullptr) const;
+
+    // The longest line a file may have to be loaded: twice a large minified
+    // page. The base control lays a line out whole, for every change in it:
+    // time and memory grow with its length (some 0.15 s and 40 MB a million
+    // characters), so a line of a hundred megabytes would take many seconds
+    // and gigabytes for every key.
+    static constexpr qint64 MaxLineLength = 10 * 1000 * 1000;
 
     // --- state ---
     bool Modified() const;
@@ -106,6 +119,7 @@ public:
 
     // Decodes file bytes into the document's form (line breaks as '\n').
     static QString ToDocumentText(const QByteArray& bytes);
+    static QString ToDocumentText(const char* bytes, qsizetype size);
 
     // Typed characters only: a key's text, or an input method's commit of a
     // single character (dead keys, compose); every key that makes a line
@@ -162,6 +176,8 @@ private:
     void ExtendTo(const QPoint& point);
     // Asks OnDragOver about the drag; false when it is unassigned.
     bool DragAccepted(QDropEvent* event, TDragState state);
+    // The whole text as Text() gives it, `progress` hearing of the bytes.
+    QByteArray Bytes(const TProgressEvent& progress) const;
 
     TScrollStyle FScrollBars = ssVertical;
     bool FLastWasUndo = false;

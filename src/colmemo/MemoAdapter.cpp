@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextCursor>
@@ -14,6 +15,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -461,6 +463,14 @@ void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::in
     if (start >= 0 && to > from && IsLaidOut(block)) {
         const QTextLayout* layout = block.layout();
         const QTextLine textLine = layout->lineAt(LineInBlock(block, offset));
+        if (!Measurable(textLine)) {
+            // Nothing of the line is coloured: its positions cannot be told.
+            to = from;
+            FSpanLine = line;
+            FSpanFrom = from;
+            FSpanTo = to;
+            return;
+        }
         // The viewport's edges in the layout's coordinates.
         const qreal left = -(FOrigin.x() + layout->position().x());
         const qreal right = left + FMemo.viewport()->width();
@@ -522,6 +532,17 @@ bool TMemoAdapter::LaidOut(std::int32_t index, std::int32_t length, const QRect&
     out.Cells = QRectF(left, top, std::max(0, right - left), line.height());
     out.Runs = layout->glyphRuns(offset, end - offset);
     return true;
+}
+
+// The text engine keeps x positions in 32-bit fixed point with six bits of
+// fraction: a line much wider than about 33 million pixels (a line of a few
+// megabytes without word wrap) has positions that wrap round, and finding
+// the visible part by them would walk the whole line for every key drawn.
+bool TMemoAdapter::Measurable(const QTextLine& line) const
+{
+    constexpr qreal kFixedPointRange = qreal(INT_MAX) / 64;
+    const qreal estimate = qreal(line.textLength()) * QFontMetricsF(FMemo.font()).averageCharWidth();
+    return line.naturalTextWidth() >= 0 && estimate < kFixedPointRange / 2;
 }
 
 qreal TMemoAdapter::CharX(const QTextBlock&, const QTextLine& line, int pos)

@@ -107,6 +107,8 @@ private:
     // x of a position in a line, in the layout's coordinates, as the base
     // control placed it.
     static qreal CharX(const QTextBlock& block, const QTextLine& line, int pos);
+    // Whether the text engine's x positions in the line can be trusted.
+    bool Measurable(const QTextLine& line) const;
     // Viewport y of a block's top. Exact from the first visible block down
     // to just past the bottom and up through the blocks laid out by Begin;
     // beyond, an estimate of one line per block, which keeps the order.

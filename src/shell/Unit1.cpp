@@ -366,8 +366,14 @@ void TForm1::SyntaxlisteMouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboard
 TForm2* TForm1::OpenDocument(const QString& fileName)
 {
     auto* doc = new TForm2(this);
-    if (!fileName.isEmpty())
+    if (!fileName.isEmpty()) {
+        // The window takes the width its tiling will give it before the text
+        // comes: a text edit whose width changes makes a layout object for
+        // every line it holds, some 340 bytes each.
+        Arrange();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         doc->DateiLaden(fileName);
+    }
     return doc;
 }
 
@@ -503,6 +509,12 @@ QMdiSubWindow* TForm1::AddMDIChild(TForm2* child)
 
 void TForm1::Tile()
 {
+    Arrange();
+    emit Tiled();
+}
+
+void TForm1::Arrange()
+{
     const QRect area = ClientArea->viewport()->rect();
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* sw : ClientArea->subWindowList(QMdiArea::CreationOrder))
@@ -516,7 +528,6 @@ void TForm1::Tile()
         windows[i]->setGeometry(0, top, area.width(), height);
         top += height;
     }
-    emit Tiled();
 }
 
 void TForm1::Cascade()

@@ -132,6 +132,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tile's arrangement, without its signal.
+    void Arrange();
     void CreateMenu();
     void CreatePanel();
     // Sizes the panel's lists to the height of its pages.

@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "Application.h"
+#include "Busy.h"
 #include "ColMemo.h"
 #include "ContactLinks.h"
 #include "DesktopDrops.h"
@@ -361,7 +362,8 @@ void TForm2::SetCaption(const QString& caption)
 
 void TForm2::DateiLaden(const QString& Dateiname)
 {
-    Quelltext->LoadFromFile(Dateiname);
+    TBusy busy(QStringLiteral("Öffnen"), QStringLiteral("Die Datei %1 wird geöffnet.").arg(Dateiname));
+    Quelltext->LoadFromFile(Dateiname, busy.ProgressEvent());
     Quelltext->ClearUndo();
     Quelltext->SetModified(false);
     SetCaption(Dateiname);
@@ -516,7 +518,7 @@ void TForm2::Nchstes1Click(QObject*)
 void TForm2::Speichern1Click(QObject* Sender)
 {
     if (Caption() != kUnbenannt) {
-        Quelltext->SaveToFile(Caption());
+        Save(Caption());
         Quelltext->ClearUndo();
         Quelltext->SetModified(false);
         PreviewSaved();
@@ -530,11 +532,17 @@ void TForm2::Speichernunter1Click(QObject*)
 {
     if (!SaveDialog1->Execute())
         return;
-    Quelltext->SaveToFile(SaveDialog1->FileName);
+    Save(SaveDialog1->FileName);
     Quelltext->ClearUndo();
     Quelltext->SetModified(false);
     SetCaption(SaveDialog1->FileName);
     PreviewSaved();
+}
+
+void TForm2::Save(const QString& fileName)
+{
+    TBusy busy(QStringLiteral("Speichern"), QStringLiteral("Die Datei %1 wird gespeichert.").arg(fileName));
+    Quelltext->SaveToFile(fileName, busy.ProgressEvent());
 }
 
 // What the preview shows is always the file as last saved.
@@ -581,6 +589,9 @@ void TForm2::Schlieen1Click(QObject*)
 
 void TForm2::Drucken1Click(QObject*)
 {
+    // Copying a long text and starting the job take their time; the job
+    // shows its own progress then.
+    TBusy busy(QStringLiteral("Drucken"), Caption());
     TPrintDocument document;
     document.Caption = Caption();
     document.Text = Quelltext->Text();

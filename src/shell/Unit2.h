@@ -179,6 +179,8 @@ private:
     void Navigate(const QString& fileName);
     // After a save: a preview in front shows the saved file at once.
     void PreviewSaved();
+    // Writes the text to the file, showing that it works.
+    void Save(const QString& fileName);
     // Drags over the preview's inner widgets, which would take any drop.
     bool BrowserDragEvent(QDropEvent* event);
 
