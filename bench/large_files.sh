@@ -8,27 +8,8 @@
 set -u
 EXE=$(readlink -f "$1")
 MB=${2:-100}
-WORK=$(mktemp -d)
-XVFB=
-APP=
-
-stop_app() {
-    if [ -n "$APP" ]; then
-        kill "$APP" 2>/dev/null
-        wait "$APP" 2>/dev/null
-    fi
-    APP=
-}
-
-cleanup() {
-    stop_app
-    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../tests/scripts/xvfb.sh"
+
 start_xvfb || exit 1
 
 # Generated HTML, CR LF line breaks, no line break at the end.

@@ -13,26 +13,7 @@ set -u
 umask 022
 EXE=$1
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-WORK=$(mktemp -d)
-XVFB=
-APP=
-
-fail() {
-    echo "FAIL: $*"
-    for log in install.log app.log; do
-        [ -f "$WORK/$log" ] && sed "s/^/  $log: /" "$WORK/$log"
-    done
-    exit 1
-}
-
-cleanup() {
-    [ -n "$APP" ] && kill "$APP" 2>/dev/null
-    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
-    wait 2>/dev/null
-    chmod -R u+w "$WORK" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/xvfb.sh"
 
 # The build tree holding the executable.
 BUILD=$(dirname "$EXE")
@@ -98,7 +79,6 @@ else
 fi
 "${AS[@]}" touch "$PROGRAM/probe" 2>/dev/null && fail "the program folder is writable for the program"
 
-source "$(dirname "$0")/xvfb.sh"
 start_xvfb || exit 1
 
 touch "$WORK/app.log"

@@ -7,25 +7,8 @@
 # Usage: test_programmliste.sh PATH-TO-ZENTARIL
 set -u
 EXE=$1
-WORK=$(mktemp -d)
-XVFB=
-APP=
-
-fail() {
-    echo "FAIL: $*"
-    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log"
-    exit 1
-}
-
-cleanup() {
-    [ -n "$APP" ] && kill "$APP" 2>/dev/null
-    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/xvfb.sh"
+
 start_xvfb || exit 1
 
 mkdir -p "$WORK/programm/Daten" "$WORK/anderswo"

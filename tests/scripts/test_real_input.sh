@@ -7,9 +7,8 @@
 # Usage: test_real_input.sh PATH-TO-ZENTARIL
 set -u
 EXE=$1
-WORK=$(mktemp -d)
-XVFB=
-APP=
+source "$(dirname "$0")/xvfb.sh"
+
 FAILED=0
 PASSED=0
 
@@ -17,27 +16,10 @@ say() { echo "$*"; }
 
 fail() {
     say "FAIL: $*"
-    [ -f "$WORK/app.log" ] && sed 's/^/  app: /' "$WORK/app.log"
+    show_logs
     FAILED=$((FAILED + 1))
 }
 
-stop_app() {
-    if [ -n "$APP" ]; then
-        kill "$APP" 2>/dev/null
-        wait "$APP" 2>/dev/null
-    fi
-    APP=
-}
-
-cleanup() {
-    stop_app
-    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/xvfb.sh"
 start_xvfb || exit 1
 cd "$WORK" || exit 1
 

@@ -4,15 +4,6 @@
 # fails or hangs.
 # Usage: with_xvfb.sh COMMAND [ARG...]
 set -u
-WORK=$(mktemp -d)
-XVFB=
-cleanup() {
-    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb || exit 1
 export QT_QPA_PLATFORM=xcb

@@ -1,8 +1,49 @@
-# Sourced by the script tests: an X server of the test's own.
+# Sourced at the top of the script tests (and the large-file measurement):
+# a private temporary directory WORK, the program under test as APP, and an
+# X server of the script's own as XVFB; on exit, however the script ends, the
+# program and the server are stopped and WORK is removed.
 #
 # start_xvfb: starts Xvfb on a free display (the server picks it and reports
-# it once it is ready), exports DISPLAY, and leaves the server's process id in
-# XVFB for the caller's cleanup. Needs WORK, a private temporary directory.
+# it once it is ready) and exports DISPLAY.
+# stop_app: stops the program started as APP, if any.
+# fail MESSAGE: reports a failure with the logs in WORK and ends the script;
+# a script that counts its failures defines its own after sourcing this.
+WORK=$(mktemp -d)
+XVFB=
+APP=
+
+stop_app() {
+    if [ -n "$APP" ]; then
+        kill "$APP" 2>/dev/null
+        wait "$APP" 2>/dev/null
+    fi
+    APP=
+}
+
+show_logs() {
+    local log
+    for log in "$WORK"/*.log; do
+        [ -f "$log" ] && [ "$(basename "$log")" != xvfb.log ] \
+            && sed "s/^/  $(basename "$log" .log): /" "$log"
+    done
+}
+
+fail() {
+    echo "FAIL: $*"
+    show_logs
+    exit 1
+}
+
+cleanup() {
+    stop_app
+    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+    wait 2>/dev/null
+    # A test may leave read-only folders behind.
+    chmod -R u+w "$WORK" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
 start_xvfb() {
     exec 3>"$WORK/display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
