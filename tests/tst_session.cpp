@@ -367,6 +367,7 @@ private:
     void Arrange();
     void Save();
     void SaveAs();
+    void SaveThroughDialog(TDocModel& d, const QString& how, int cancelChance, const std::function<void()>& command);
     void CloseDocument();
     void DropSnippet();
     void OpenFromPanel();
@@ -607,6 +608,9 @@ void TSession::Saved(TDocModel& d, const QString& path)
     d.CanUndo = false;
     d.LastWasUndo = false;
     d.Run = TDocModel::rnNone;
+    // A shown preview goes to the saved file again.
+    if (d.Preview && IsHtml(path))
+        ++FPreviews;
 }
 
 void TSession::ExpectMessage(const QString& text, const QString& caption, int flags)
@@ -1255,45 +1259,22 @@ void TSession::Save()
     if (!d)
         return;
     const bool menu = Chance(20);
-    if (d->Caption != QLatin1String("Unbenannt")) {
-        Log(QStringLiteral("%1 #%2 to %3").arg(menu ? "menu Speichern" : "Strg+S").arg(d->Serial).arg(d->Caption));
+    const QString how = menu ? QStringLiteral("menu Speichern") : QStringLiteral("Strg+S");
+    const auto command = [this, d, menu] {
         if (menu)
             Choose(d->Form->Speichern1);
         else
             Key(Qt::Key_S, Qt::ControlModifier);
+    };
+    if (d->Caption != QLatin1String("Unbenannt")) {
+        Log(QStringLiteral("%1 #%2 to %3").arg(how).arg(d->Serial).arg(d->Caption));
+        command();
         Settle();
         Saved(*d, d->Caption);
-        if (d->Preview && IsHtml(d->Caption))
-            ++FPreviews;
         return;
     }
     // Untitled: the save dialog.
-    const bool cancel = Chance(20);
-    const QString target = SaveTarget(true);
-    P.Ui.OnSaveDialog = [cancel, target](TSaveDialog& dialog) {
-        if (cancel)
-            return false;
-        dialog.FileName = target;
-        return true;
-    };
-    Log(QStringLiteral("%1 untitled #%2: %3").arg(menu ? "menu Speichern" : "Strg+S").arg(d->Serial)
-            .arg(cancel ? QStringLiteral("dialog cancelled") : target));
-    const int before = P.Ui.SaveDialogCount;
-    if (menu)
-        Choose(d->Form->Speichern1);
-    else
-        Key(Qt::Key_S, Qt::ControlModifier);
-    Settle();
-    Same(P.Ui.SaveDialogCount, before + 1, QStringLiteral("save dialogs shown"));
-    if (cancel)
-        return;
-    if (!QFileInfo(target).absoluteDir().exists()) {
-        ExpectError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target));
-        return;
-    }
-    Saved(*d, target);
-    if (d->Preview && IsHtml(target))
-        ++FPreviews;
+    SaveThroughDialog(*d, how + QStringLiteral(" untitled"), 20, command);
 }
 
 void TSession::SaveAs()
@@ -1301,7 +1282,17 @@ void TSession::SaveAs()
     TDocModel* d = Active();
     if (!d)
         return;
-    const bool cancel = Chance(15);
+    // The new name switches neither AutoUmlaut nor the colours.
+    SaveThroughDialog(*d, QStringLiteral("menu Speichern unter"), 15, [this, d] { Choose(d->Form->Speichernunter1); });
+}
+
+// The save dialog, cancelled or answered with a new target: a target in a
+// folder that does not exist is not written (modified flag, caption and
+// undo stay), any other is.
+void TSession::SaveThroughDialog(TDocModel& d, const QString& how, int cancelChance,
+                                 const std::function<void()>& command)
+{
+    const bool cancel = Chance(cancelChance);
     const QString target = SaveTarget(true);
     P.Ui.OnSaveDialog = [cancel, target](TSaveDialog& dialog) {
         if (cancel)
@@ -1309,22 +1300,18 @@ void TSession::SaveAs()
         dialog.FileName = target;
         return true;
     };
-    Log(QStringLiteral("menu Speichern unter #%1: %2").arg(d->Serial).arg(cancel ? QStringLiteral("cancelled") : target));
+    Log(QStringLiteral("%1 #%2: %3").arg(how).arg(d.Serial).arg(cancel ? QStringLiteral("dialog cancelled") : target));
     const int before = P.Ui.SaveDialogCount;
-    Choose(d->Form->Speichernunter1);
+    command();
     Settle();
     Same(P.Ui.SaveDialogCount, before + 1, QStringLiteral("save dialogs shown"));
     if (cancel)
         return;
     if (!QFileInfo(target).absoluteDir().exists()) {
-        // Not written: modified flag, caption and undo stay.
         ExpectError(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(target));
         return;
     }
-    // The new name switches neither AutoUmlaut nor the colours.
-    Saved(*d, target);
-    if (d->Preview && IsHtml(target))
-        ++FPreviews;
+    Saved(d, target);
 }
 
 // "Schließen" (Strg+Q): a modified document asks; Ja saves (an untitled one
