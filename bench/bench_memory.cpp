@@ -200,12 +200,7 @@ void Program(const QString& file, qint64 size)
 QString FileName(QTemporaryDir& dir)
 {
     const QString name = dir.filePath(QStringLiteral("seite.htm"));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(name));
-    QString text = Html(kLarge);
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    file.write(text.toLatin1());
+    WriteLargeHtmlFile(name);
     return name;
 }
 

@@ -23,12 +23,7 @@ QString FileName()
     static QString name;
     if (name.isEmpty()) {
         name = dir.filePath(QStringLiteral("seite.htm"));
-        QFile file(name);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(name));
-        QString text = Html(kLarge);
-        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        file.write(text.toLatin1());
+        WriteLargeHtmlFile(name);
     }
     return name;
 }
@@ -76,18 +71,6 @@ private:
     QTextCharFormat FTag;
     QTextCharFormat FValue;
     QTextCharFormat FComment;
-};
-
-// Counts the viewport's paint events.
-class TPaintCounter : public QObject {
-public:
-    int Paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
 };
 
 void ShowAndPaint(QWidget& window, QWidget* viewport)

@@ -25,18 +25,6 @@ namespace {
 const std::vector<qint64> kLengths{100, 100 * 1000, 1000 * 1000, 5 * 1000 * 1000};
 const std::vector<std::string> kLengthNames{"100B", "100KB", "1MB", "5MB"};
 
-// Counts the paint events of a widget.
-class TPaintCounter : public QObject {
-public:
-    int Paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-};
-
 // The windows, built once per process: memo and plain control for each
 // length, in the order of kLengths.
 struct TWindows {

@@ -5,6 +5,8 @@
 #include "Unit2.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <QWindow>
@@ -51,6 +53,30 @@ inline QString OneLine(qint64 bytes)
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return line;
 }
+
+// The generated HTML of kLarge characters as a ".htm" file, CR LF line
+// breaks, written to `name`.
+inline void WriteLargeHtmlFile(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(name));
+    QString text = Html(kLarge);
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    file.write(text.toLatin1());
+}
+
+// Counts the paint events of the widgets it filters.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
 
 // Processes events until the window is exposed and nothing waits.
 inline void Expose(QWidget& window)

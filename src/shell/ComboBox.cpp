@@ -1,30 +1,10 @@
 #include "ComboBox.h"
 
 #include "Application.h"
+#include "ItemHeightDelegate.h"
 
 #include <QAbstractItemView>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
-
-namespace {
-
-// Rows of the combo box's item height in its opened list.
-class TComboBoxDelegate : public QStyledItemDelegate {
-public:
-    explicit TComboBoxDelegate(TComboBox* owner) : QStyledItemDelegate(owner), FOwner(owner) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(FOwner->ItemHeight());
-        return size;
-    }
-
-private:
-    TComboBox* FOwner;
-};
-
-} // namespace
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -32,7 +12,7 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     // The class library's drop-down shows eight rows before it scrolls.
     setMaxVisibleItems(8);
-    setItemDelegate(new TComboBoxDelegate(this));
+    setItemDelegate(new TItemHeightDelegate<TComboBox>(this));
     // `activated` comes from the user alone (mouse, keys, wheel), also for the
     // entry already shown; setCurrentIndex never sends it.
     connect(this, &QComboBox::activated, this, [this] {

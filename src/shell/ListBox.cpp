@@ -1,12 +1,12 @@
 #include "ListBox.h"
 
 #include "Application.h"
+#include "ItemHeightDelegate.h"
 
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -15,16 +15,9 @@ const QString kControlDragFormat = QStringLiteral("application/x-zentaril-contro
 namespace {
 
 // Rows of the list's item height, entries indented by their level.
-class TListBoxDelegate : public QStyledItemDelegate {
+class TListBoxDelegate : public TItemHeightDelegate<TListBox> {
 public:
-    explicit TListBoxDelegate(TListBox* owner) : QStyledItemDelegate(owner), FOwner(owner) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(FOwner->ItemHeight());
-        return size;
-    }
+    using TItemHeightDelegate::TItemHeightDelegate;
 
     // Only what fits the list's width can show, and no character is drawn
     // narrower than a pixel: measuring and laying out more of a very long
@@ -51,9 +44,6 @@ public:
         indented.rect.setLeft(option.rect.left() + level * TListBox::IndentWidth);
         QStyledItemDelegate::paint(painter, indented, index);
     }
-
-private:
-    TListBox* FOwner;
 };
 
 } // namespace

@@ -118,14 +118,7 @@ SHOWN=$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null)
 # Ctrl+Q closes the (saved) document, the second Ctrl+Q quits.
 xdotool key --clearmodifiers ctrl+q
 sleep 1
-xdotool windowfocus --sync "$WIN" 2>/dev/null
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do
-    kill -0 "$APP" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$APP" 2>/dev/null && fail "the program did not quit"
-APP=
+ctrl_q_quits "$WIN" || fail "the program did not quit"
 
 # --- Installing again updates the shipped data but keeps the program list
 # the user saved.

@@ -51,15 +51,6 @@ GOT=$(od -An -tx1 "$LIST" | tr -d ' \n')
 [ -e "$WORK/anderswo/Daten" ] && fail "a data folder appeared in the working directory"
 [ "$(ls -A "$WORK/programm/Daten")" = "Programmpfade.txt" ] || fail "left beside the list: $(ls -A "$WORK/programm/Daten")"
 
-xdotool windowfocus --sync "$WIN" 2>/dev/null
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do
-    kill -0 "$APP" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$APP" 2>/dev/null && fail "Ctrl+Q did not quit"
-wait "$APP"
-STATUS=$?
-APP=
-[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+ctrl_q_quits "$WIN" || fail "Ctrl+Q did not quit"
+[ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
 echo "1 passed, 0 failed"

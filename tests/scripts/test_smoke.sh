@@ -26,15 +26,6 @@ sleep 2
 kill -0 "$APP" 2>/dev/null || fail "the first Ctrl+Q ended the program: no document was open"
 
 # Ctrl+Q without documents quits.
-xdotool windowfocus --sync "$WIN" 2>/dev/null
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 100); do
-    kill -0 "$APP" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$APP" 2>/dev/null && fail "the second Ctrl+Q did not quit"
-wait "$APP"
-STATUS=$?
-APP=
-[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+ctrl_q_quits "$WIN" || fail "the second Ctrl+Q did not quit"
+[ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
 echo "1 passed, 0 failed"

@@ -6,6 +6,9 @@
 # start_xvfb: starts Xvfb on a free display (the server picks it and reports
 # it once it is ready) and exports DISPLAY.
 # stop_app: stops the program started as APP, if any.
+# ctrl_q_quits WINDOW: Ctrl+Q to the window, then up to 20 s for the program
+# to end; false while it still runs. Its exit status is left in APP_STATUS
+# (127 when the program is not this script's child).
 # fail MESSAGE: reports a failure with the logs in WORK and ends the script;
 # a script that counts its failures defines its own after sourcing this.
 WORK=$(mktemp -d)
@@ -17,6 +20,19 @@ stop_app() {
         kill "$APP" 2>/dev/null
         wait "$APP" 2>/dev/null
     fi
+    APP=
+}
+
+ctrl_q_quits() {
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool key --clearmodifiers ctrl+q
+    for _ in $(seq 100); do
+        kill -0 "$APP" 2>/dev/null || break
+        sleep 0.2
+    done
+    kill -0 "$APP" 2>/dev/null && return 1
+    wait "$APP" 2>/dev/null
+    APP_STATUS=$?
     APP=
 }
 
