@@ -131,6 +131,8 @@ private slots:
     void longWorkShowsThatItWorks();
     void nothingStaysAfterAFailure_data();
     void nothingStaysAfterAFailure();
+    void closeRequestWaitsForTheWork_data();
+    void closeRequestWaitsForTheWork();
 
 private:
     std::unique_ptr<TProgramFixture> P;
@@ -413,6 +415,61 @@ void tst_LargeFiles::nothingStaysAfterAFailure()
         QVERIFY(!watch.Values.isEmpty());
     QCOMPARE(watch.Cursors.count(Qt::WaitCursor), watch.Cursors.size());
     QVERIFY(NothingLeft());
+}
+
+// While long work lets the windows paint, the window manager may ask the
+// frame to close (its close button). The request waits until the work is
+// done, as it would wait in the queue of a program busy in one go: asked
+// halfway, the save question would be about half a text, and "Ja" would
+// write it.
+void tst_LargeFiles::closeRequestWaitsForTheWork_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::newRow("while loading") << false;
+    QTest::newRow("while saving") << true;
+}
+
+void tst_LargeFiles::closeRequestWaitsForTheWork()
+{
+    QFETCH(bool, saving);
+    const QByteArray bytes = Html(5 * 1000 * 1000);
+    WriteFileBytes(Path("seite.htm"), bytes);
+    TForm2* doc = nullptr;
+    if (saving) {
+        doc = Open(Path("seite.htm"));
+        QVERIFY(doc);
+        QTest::keyClicks(doc->Quelltext, "x");
+    } else {
+        Form1->Neu1Click(nullptr);
+        doc = Form1->ActiveMDIChild();
+    }
+    TBusy::SetDelay(0);
+    // "Ja" to any question: a question asked halfway would save.
+    P->Ui.Answers = {IDYES, IDYES};
+    bool requested = false;
+    bool terminatedDuringWork = false;
+    QTimer::singleShot(0, [&] {
+        requested = true;
+        Form1->close();
+        terminatedDuringWork = Application->Terminated();
+    });
+    QVERIFY(Guard([&] {
+        if (saving)
+            Save(doc);
+        else
+            doc->DateiLaden(Path("seite.htm"));
+    }));
+    QVERIFY(requested);
+    QVERIFY(!terminatedDuringWork);
+    QCOMPARE(P->Ui.Messages.size(), 0);
+    QCOMPARE(doc->Quelltext->Text(), saving ? "x" + bytes : bytes);
+    QVERIFY(!doc->Quelltext->Modified());
+    QCOMPARE(ReadFileBytes(Path("seite.htm")), saving ? "x" + bytes : bytes);
+
+    // Then the frame closes: nothing is left to ask about.
+    TProgramFixture::ProcessEvents();
+    QVERIFY(Application->Terminated());
+    QCOMPARE(P->Ui.Messages.size(), 0);
 }
 
 QTEST_MAIN(tst_LargeFiles)

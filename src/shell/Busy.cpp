@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -11,6 +14,8 @@ int GDelay = 500;
 // While the bar shows, the windows are painted at most this often.
 constexpr qint64 kPaintInterval = 50;
 TBusy* GInnermost = nullptr;
+// Requests that came while work was in progress.
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> GAfterWork;
 
 } // namespace
 
@@ -26,6 +31,21 @@ TBusy::~TBusy()
     delete FDialog;
     QApplication::restoreOverrideCursor();
     GInnermost = FOuter;
+    if (GInnermost)
+        return;
+    for (auto& [context, request] : std::exchange(GAfterWork, {}))
+        if (context)
+            QTimer::singleShot(0, context, std::move(request));
+}
+
+bool TBusy::Working()
+{
+    return GInnermost != nullptr;
+}
+
+void TBusy::AfterWork(QObject* context, std::function<void()> request)
+{
+    GAfterWork.emplace_back(context, std::move(request));
 }
 
 QProgressDialog* TBusy::Dialog()

@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class QProgressDialog;
 
 class TBusy {
@@ -24,6 +27,12 @@ public:
     void Progress(qint64 done, qint64 total);
     // Progress as the event the work reports to.
     TProgressEvent ProgressEvent();
+
+    // Whether work is in progress.
+    static bool Working();
+    // Runs `request` from the event loop once the work in progress is done
+    // (dropped if `context` is gone by then).
+    static void AfterWork(QObject* context, std::function<void()> request);
 
     // The progress dialog of the innermost work in progress, once shown.
     static QProgressDialog* Dialog();

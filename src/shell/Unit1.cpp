@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "Busy.h"
 #include "ComboBox.h"
 #include "ContactLinks.h"
 #include "DataDirectory.h"
@@ -447,6 +448,15 @@ void TForm1::Beenden1Click(QObject*)
 // document windows are not closed one by one: they end with the program.
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Long work (loading, saving) lets the windows paint while it runs, and
+    // the window manager's close request can come in then. It waits for the
+    // work, as it would in the queue of a program busy in one go: asked now,
+    // the close query would be about a half-loaded or half-saved text.
+    if (TBusy::Working()) {
+        event->ignore();
+        TBusy::AfterWork(this, [this] { close(); });
+        return;
+    }
     const bool ok = Guard([this] {
         QList<QMdiSubWindow*> windows = ClientArea->subWindowList(QMdiArea::StackingOrder);
         std::reverse(windows.begin(), windows.end());
