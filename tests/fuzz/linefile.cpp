@@ -8,12 +8,8 @@
 // Input: a settings byte (bit 0: also write the lines and read them back),
 // then the file's bytes.
 #include "AnsiText.h"
-#include "FuzzInput.h"
+#include "FuzzFile.h"
 #include "TextFile.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -38,14 +34,6 @@ QList<QByteArray> RefLines(QByteArray text)
     return lines;
 }
 
-QString Dir()
-{
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/zentaril-fuzz-XXXXXX")
-                                                                       : QDir::tempPath() + "/zentaril-fuzz-XXXXXX");
-    FUZZ_CHECK(dir.isValid(), "no temporary directory");
-    return dir.path();
-}
-
 QList<QByteArray> ReadAll(const QString& name, int extra)
 {
     TTextFile file(name);
@@ -67,12 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t settings = in.Byte();
     const std::string rest = in.Rest();
     const QByteArray bytes(rest.data(), qsizetype(rest.size()));
-    const QString name = Dir() + QStringLiteral("/Programmpfade.txt");
-
-    QFile file(name);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
-               "cannot write the file");
-    file.close();
+    const QString name = WriteFuzzFile(QStringLiteral("Programmpfade.txt"), bytes);
     const QList<QByteArray> expected = RefLines(bytes);
     const QList<QByteArray> lines = ReadAll(name, 2);
     FUZZ_CHECK(lines == expected, "%d lines read, the rules give %d", int(lines.size()), int(expected.size()));

@@ -6,12 +6,8 @@
 // Input: a settings byte (bit 0: also read through a file), then the
 // file's bytes.
 #include "AnsiText.h"
-#include "FuzzInput.h"
+#include "FuzzFile.h"
 #include "TextFile.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -40,16 +36,6 @@ QList<QByteArray> RefEntries(QByteArray bytes)
     return entries;
 }
 
-const QString& FileName()
-{
-    // On a memory file system where there is one: every input is written.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/zentaril-fuzz-XXXXXX")
-                                                                       : QDir::tempPath() + "/zentaril-fuzz-XXXXXX");
-    static const QString name = dir.filePath(QStringLiteral("1.txt"));
-    FUZZ_CHECK(dir.isValid(), "no temporary directory");
-    return name;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -67,11 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(Ansi::Encode(entries[i]) == expected[i], "entry %d differs", int(i));
 
     if (in.Bit(0, settings)) {
-        QFile file(FileName());
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
-                   "cannot write the page");
-        file.close();
-        FUZZ_CHECK(LoadStringsFromFile(FileName()) == entries, "the file reads otherwise");
+        const QString name = WriteFuzzFile(QStringLiteral("1.txt"), bytes);
+        FUZZ_CHECK(LoadStringsFromFile(name) == entries, "the file reads otherwise");
     }
     return 0;
 }
