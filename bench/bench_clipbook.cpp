@@ -8,6 +8,7 @@
 #include "ComboBox.h"
 #include "DataDirectory.h"
 #include "ListBox.h"
+#include "Program.h"
 #include "Unit1.h"
 
 #include <benchmark/benchmark.h>
@@ -58,7 +59,7 @@ struct TFrame {
     {
         SetDataDirectory(Pages());
         App = std::make_unique<TApplication>();
-        App->CreateForms();
+        CreateForms(*App);
         Form1->resize(800, 600);
         Form1->PageControl1->setCurrentWidget(Form1->TabSheet2);
         Form1->show();

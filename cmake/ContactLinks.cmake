@@ -16,5 +16,5 @@ zentaril_c_string(ZENTARIL_HOMEPAGE_URL_C "${ZENTARIL_HOMEPAGE_URL}")
 zentaril_c_string(ZENTARIL_MAIL_ADDRESS_C "${ZENTARIL_MAIL_ADDRESS}")
 
 set(ZENTARIL_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-configure_file(${PROJECT_SOURCE_DIR}/src/shell/ContactLinks.h.in
+configure_file(${PROJECT_SOURCE_DIR}/src/forms/ContactLinks.h.in
                ${ZENTARIL_GENERATED_DIR}/ContactLinks.h @ONLY)

@@ -1,6 +1,7 @@
 #!/bin/bash
-# Builds everything and runs every test, after installing missing Debian
-# packages, in three builds:
+# Checks that every include points to its own layer or one below
+# (scripts/check_layers.sh), then builds everything and runs every test,
+# after installing missing Debian packages, in three builds:
 # 1. build/: the program, its tests and the benchmarks (built so that they
 #    cannot rot, not run); all tests.
 # 2. build-asan/: all tests again under AddressSanitizer, LeakSanitizer and
@@ -31,6 +32,9 @@ section() {
     echo
     echo "=== $* (after $((SECONDS - START)) s, processor time so far ${cpu} s)"
 }
+
+section "Layers"
+bash "$ZENTARIL_ROOT/scripts/check_layers.sh"
 
 section "Build and tests"
 zentaril_build

@@ -3,6 +3,7 @@
 // modal UI (message boxes, file dialogs built from the program's filters).
 #include "Application.h"
 #include "ColMemo.h"
+#include "ErrorBox.h"
 #include "Errors.h"
 #include "Menus.h"
 #include "ProgramFixture.h"
@@ -96,7 +97,7 @@ void tst_Application::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(TApplication::ErrorBoxText(message), shown);
+    QCOMPARE(ErrorBoxText(message), shown);
 }
 
 // An error raised by a menu command is shown in the stop box with the

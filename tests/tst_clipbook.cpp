@@ -4,6 +4,7 @@
 // pages shipped with the program.
 #include "ComboBox.h"
 #include "DataDirectory.h"
+#include "ErrorBox.h"
 #include "FileNames.h"
 #include "ListBox.h"
 #include "OrdinaryUser.h"

@@ -7,6 +7,7 @@
 #include "Application.h"
 #include "Busy.h"
 #include "ColMemo.h"
+#include "ErrorBox.h"
 #include "Menus.h"
 #include "ProgramFixture.h"
 #include "Unit1.h"

@@ -4,6 +4,7 @@
 // the spooler got them, a running job's progress, refusals and cancelling,
 // and the error box when there is no default printer.
 #include "ColMemo.h"
+#include "ErrorBox.h"
 #include "Menus.h"
 #include "PrivateCups.h"
 #include "Printing.h"
@@ -77,7 +78,7 @@ QByteArray LongText()
 
 QString ErrorText(const char* message)
 {
-    return TApplication::ErrorBoxText(QString::fromUtf8(message));
+    return ErrorBoxText(QString::fromUtf8(message));
 }
 
 // Types text into a widget, umlauts included, key by key.

@@ -3,6 +3,7 @@
 // picking paths, and saving with its failures.
 #include "Application.h"
 #include "DataDirectory.h"
+#include "ErrorBox.h"
 #include "FakeShell.h"
 #include "OrdinaryUser.h"
 #include "ProgramFixture.h"

@@ -19,6 +19,7 @@
 //   ZENTARIL_SESSION_SEED=<n> ctest --test-dir build -R tst_session --output-on-failure
 #include "ColMemo.h"
 #include "DirectoryListBox.h"
+#include "ErrorBox.h"
 #include "FileListBox.h"
 #include "ListBox.h"
 #include "Menus.h"
@@ -620,7 +621,7 @@ void TSession::ExpectMessage(const QString& text, const QString& caption, int fl
 
 void TSession::ExpectError(const QString& text)
 {
-    ExpectMessage(TApplication::ErrorBoxText(text), Application->Title, MB_OK + MB_ICONSTOP);
+    ExpectMessage(ErrorBoxText(text), Application->Title, MB_OK + MB_ICONSTOP);
 }
 
 void TSession::CloseModel(TDocModel* d)

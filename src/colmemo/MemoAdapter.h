@@ -17,6 +17,8 @@
 
 class QPainter;
 class QTextLine;
+// The adapter is the memo's own part: the memo owns one and asks it, and it
+// reads the memo's text and geometry (MemoAdapter.cpp includes ColMemo.h).
 class TColorMemo;
 
 class TMemoAdapter : public TPaintControl, public TGlyphSource {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "FileNames.h"
+#include "Program.h"
 #include "Unit1.h"
 
 #include <fcntl.h>
@@ -15,7 +16,7 @@ TProgramFixture::TProgramFixture(const QStringList& args, bool showFrame)
     SetUi(&Ui);
     App = std::make_unique<TApplication>();
     App->Args = args;
-    App->CreateForms();
+    CreateForms(*App);
     if (showFrame) {
         Form1->show();
         ProcessEvents();

@@ -1,0 +1,7 @@
+#pragma once
+// The program's long-lived windows, made as at program start: the frame
+// Form1 (the main form), then AboutBox, Form5 and Programmliste, all hidden.
+// They are freed by the application object's DestroyForms.
+class TApplication;
+
+void CreateForms(TApplication& application);

@@ -1,0 +1,644 @@
+// A document window, TForm2.
+#include "Unit2.h"
+
+#include "Application.h"
+#include "Busy.h"
+#include "ColMemo.h"
+#include "ContactLinks.h"
+#include "DesktopDrops.h"
+#include "EditCommands.h"
+#include "ErrorBox.h"
+#include "Errors.h"
+#include "FileListBox.h"
+#include "FileNames.h"
+#include "Menus.h"
+#include "Printing.h"
+#include "ShellRequests.h"
+#include "StdDialogs.h"
+#include "SysUtils.h"
+#include "Ui.h"
+#include "Unit1.h" // the frame this window belongs to (see Unit1.h)
+#include "Unit5.h"
+
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+const QString kUnbenannt = QStringLiteral("Unbenannt");
+
+namespace {
+
+// ".htm" or ".html", compared exactly: "SEITE.HTM" is no HTML file here.
+bool IsHtmlName(const QString& fileName)
+{
+    const QString ext = ExtractFileExt(fileName);
+    return ext == QLatin1String(".htm") || ext == QLatin1String(".html");
+}
+
+QWidget* FillTab(QWidget* page, QWidget* content)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (content)
+        layout->addWidget(content);
+    return page;
+}
+
+} // namespace
+
+TForm2::TForm2(QObject*) : QWidget(nullptr)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    resize(696, 480);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet2 = new QWidget;
+    Quelltext = new TColorMemo(TabSheet1);
+    Quelltext->setObjectName(QStringLiteral("Quelltext"));
+    QFont courier(QStringLiteral("Courier New"), 10);
+    courier.setStyleHint(QFont::TypeWriter);
+    Quelltext->setFont(courier);
+    Quelltext->SetScrollBars(ssVertical);
+    Quelltext->SetWordWrap(true);
+    FillTab(TabSheet1, Quelltext);
+    FillTab(TabSheet2, nullptr);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Quelltext"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Browservorschau"));
+    PageControl1->setCurrentIndex(0);
+    FillTab(this, PageControl1);
+
+    HtmlRegelnAnlegen(Quelltext);
+
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->DefaultExt = QStringLiteral("htm");
+    SaveDialog1->Filter = QStringLiteral(
+        "HTML-Datei (*.htm)|*.htm|HTML-Datei (*.html)|*.html|Textdatei (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
+    SaveDialog1->FilterIndex = 1;
+    SaveDialog1->Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
+    SaveDialog1->OnTypeChange = [this](QObject* s) { SaveDialog1TypeChange(s); };
+
+    FontDialog1 = new TFontDialog(this);
+    FontDialog1->Font = courier;
+    FontDialog1->Options = fdEffects | fdBoth | fdLimitSize;
+    FontDialog1->MinFontSize = 8;
+    FontDialog1->MaxFontSize = 20;
+
+    CreateMenu();
+    Quelltext->OnKeyPress = [this](QObject* s, QChar& key) { Guard([&] { QuelltextKeyPress(s, key); }); };
+    Quelltext->OnDragOver = [this](QObject* s, QObject* source, int x, int y, TDragState state, bool& accept) {
+        Guard([&] { QuelltextDragOver(s, source, x, y, state, accept); });
+    };
+    Quelltext->OnDragDrop = [this](QObject* s, QObject* source, int x, int y) {
+        Guard([&] { QuelltextDragDrop(s, source, x, y); });
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { Guard([this] { PageControl1Change(this); }); });
+    if (Form1)
+        Form1->DesktopDrops->Watch(Quelltext->viewport());
+    SetCaption(kUnbenannt);
+    Quelltext->setFocus();
+
+    if (Form1)
+        Form1->AddMDIChild(this);
+    else
+        show();
+}
+
+TForm2::~TForm2() = default;
+
+void HtmlRegelnAnlegen(TColorMemo* memo)
+{
+    struct TRuleRow {
+        const char* Pair;
+        std::uint8_t ZOrder;
+        bool OwnColor;
+        TColor Color;
+    };
+    // Tags, quoted values, comments; off until DateiLaden meets an HTML file.
+    const TRuleRow rows[] = {
+        {"<;>", 0, true, clBlue},
+        {"\";\"", 2, false, 0},
+        {"<!--;-->", 1, true, clBlack},
+    };
+    for (const TRuleRow& row : rows) {
+        TColorRule* rule = memo->ColorRules()->Add();
+        // Like a form loader: settings first, the list filled directly; the
+        // first preparation pass parses it with the rule's own colour.
+        rule->ZOrder = row.ZOrder;
+        if (row.OwnColor)
+            rule->DefKeyColor = row.Color;
+        rule->Enabled = false;
+        rule->KeyBegEndLst = TStrings{row.Pair};
+    }
+}
+
+void TForm2::CreateMenu()
+{
+    MainMenu1 = new TMainMenu(this);
+    Datei1 = MainMenu1->Add(QStringLiteral("Datei"));
+    Neu1 = Datei1->Add(QStringLiteral("Neu"), 16462);
+    ffnen1 = Datei1->Add(QStringLiteral("Öffnen..."), 16463);
+    Speichern1 = Datei1->Add(QStringLiteral("Speichern"), 16467);
+    Speichernunter1 = Datei1->Add(QStringLiteral("Speichern unter..."));
+    N9 = Datei1->Add(QStringLiteral("-"));
+    ImStandardprogrammanzeigen1 = Datei1->Add(QStringLiteral("Im Standardprogramm anzeigen"), 114);
+    Programmlisteaufrufen1 = Datei1->Add(QStringLiteral("Programmliste aufrufen"), 115);
+    N1 = Datei1->Add(QStringLiteral("-"));
+    Drucken1 = Datei1->Add(QStringLiteral("Drucken"), 16464);
+    Druckeinstellungen1 = Datei1->Add(QStringLiteral("Druckeinstellungen..."));
+    N2 = Datei1->Add(QStringLiteral("-"));
+    Schlieen1 = Datei1->Add(QStringLiteral("Schließen"), 16465);
+
+    Bearbeiten1 = MainMenu1->Add(QStringLiteral("Bearbeiten"));
+    Rckgngig1 = Bearbeiten1->Add(QStringLiteral("Rückgängig"), 16474);
+    N3 = Bearbeiten1->Add(QStringLiteral("-"));
+    Ausschneiden1 = Bearbeiten1->Add(QStringLiteral("Ausschneiden"), 16472);
+    Kopieren1 = Bearbeiten1->Add(QStringLiteral("Kopieren"), 16451);
+    Einfgen1 = Bearbeiten1->Add(QStringLiteral("Einfügen"), 16470);
+    Lschen1 = Bearbeiten1->Add(QStringLiteral("Löschen"));
+    N4 = Bearbeiten1->Add(QStringLiteral("-"));
+    Allesmarkieren1 = Bearbeiten1->Add(QStringLiteral("Alles markieren"), 16449);
+    UhrzeitDatum1 = Bearbeiten1->Add(QStringLiteral("Uhrzeit/Datum"), 116);
+    N10 = Bearbeiten1->Add(QStringLiteral("-"));
+    AutoUmlaut1 = Bearbeiten1->Add(QStringLiteral("AutoUmlaut"));
+    Zeilenumbruch1 = Bearbeiten1->Add(QStringLiteral("Zeilenumbruch"));
+    Zeilenumbruch1->SetChecked(true);
+    Schriftart1 = Bearbeiten1->Add(QStringLiteral("Schriftart"));
+
+    Fenster1 = MainMenu1->Add(QStringLiteral("Fenster"));
+    Gekachelt1 = Fenster1->Add(QStringLiteral("Gekachelt"));
+    berlappend1 = Fenster1->Add(QStringLiteral("Überlappend"));
+    Vorheriges1 = Fenster1->Add(QStringLiteral("Vorheriges"));
+    Nchstes1 = Fenster1->Add(QStringLiteral("Nächstes"));
+
+    N6 = MainMenu1->Add(QStringLiteral("?"));
+    ZurHomepage1 = N6->Add(QStringLiteral("Zur Homepage"));
+    EMailschicken1 = N6->Add(QStringLiteral("E-Mail schicken"));
+    N7 = N6->Add(QStringLiteral("-"));
+    berZentaril1 = N6->Add(QStringLiteral("Über Zentaril"));
+
+    Neu1->OnClick = [this](QObject* s) { Neu1Click(s); };
+    ffnen1->OnClick = [this](QObject* s) { ffnen1Click(s); };
+    Speichern1->OnClick = [this](QObject* s) { Speichern1Click(s); };
+    Speichernunter1->OnClick = [this](QObject* s) { Speichernunter1Click(s); };
+    Schlieen1->OnClick = [this](QObject* s) { Schlieen1Click(s); };
+    Programmlisteaufrufen1->OnClick = [this](QObject* s) { Programmlisteaufrufen1Click(s); };
+    Drucken1->OnClick = [this](QObject* s) { Drucken1Click(s); };
+    Druckeinstellungen1->OnClick = [this](QObject* s) { Druckeinstellungen1Click(s); };
+    ImStandardprogrammanzeigen1->OnClick = [this](QObject* s) { ImStandardprogrammanzeigen1Click(s); };
+
+    Bearbeiten1->OnClick = [this](QObject* s) { Bearbeiten1Click(s); };
+    Rckgngig1->OnClick = [this](QObject* s) { Rckgngig1Click(s); };
+    Ausschneiden1->OnClick = [this](QObject* s) { Ausschneiden1Click(s); };
+    Kopieren1->OnClick = [this](QObject* s) { Kopieren1Click(s); };
+    Einfgen1->OnClick = [this](QObject* s) { Einfgen1Click(s); };
+    Lschen1->OnClick = [this](QObject* s) { Lschen1Click(s); };
+    Allesmarkieren1->OnClick = [this](QObject* s) { Allesmarkieren1Click(s); };
+    UhrzeitDatum1->OnClick = [this](QObject* s) { UhrzeitDatum1Click(s); };
+    AutoUmlaut1->OnClick = [this](QObject* s) { AutoUmlaut1Click(s); };
+    Zeilenumbruch1->OnClick = [this](QObject* s) { Zeilenumbruch1Click(s); };
+    Schriftart1->OnClick = [this](QObject* s) { Schriftart1Click(s); };
+
+    Gekachelt1->OnClick = [this](QObject* s) { Gekachelt1Click(s); };
+    berlappend1->OnClick = [this](QObject* s) { berlappend1Click(s); };
+    Vorheriges1->OnClick = [this](QObject* s) { Vorheriges1Click(s); };
+    Nchstes1->OnClick = [this](QObject* s) { Nchstes1Click(s); };
+
+    ZurHomepage1->OnClick = [this](QObject* s) { ZurHomepage1Click(s); };
+    EMailschicken1->OnClick = [this](QObject* s) { EMailschicken1Click(s); };
+    berZentaril1->OnClick = [this](QObject* s) { berZentaril1Click(s); };
+}
+
+QWebEngineView* TForm2::Browser()
+{
+    if (!FBrowser) {
+        FBrowser = new QWebEngineView(TabSheet2);
+        FBrowser->setObjectName(QStringLiteral("Browser"));
+        // The documents are Windows-1252: a page without a charset of its own
+        // shows its umlauts as the editor does. Local pages keep the engine's
+        // safe defaults and may not reach remote addresses.
+        QWebEngineSettings* settings = FBrowser->settings();
+        settings->setDefaultTextEncoding(QStringLiteral("windows-1252"));
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // The engine takes drops in inner widgets that it makes later, and
+        // would open any dropped link by itself; every one of them is watched.
+        FBrowser->installEventFilter(this);
+        for (QWidget* child : FBrowser->findChildren<QWidget*>())
+            child->installEventFilter(this);
+        TabSheet2->layout()->addWidget(FBrowser);
+    }
+    return FBrowser;
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (FBrowser && watched->isWidgetType()
+        && (watched == FBrowser || FBrowser->isAncestorOf(static_cast<QWidget*>(watched)))) {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+                child->installEventFilter(this);
+            break;
+        case QEvent::DragLeave:
+            event->accept();
+            return true;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return BrowserDragEvent(static_cast<QDropEvent*>(event));
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm2::BrowserDragEvent(QDropEvent* event)
+{
+    if (Form1 && Form1->DesktopDrops->TakeDrag(event))
+        return true;
+    const QPoint at = event->position().toPoint();
+    bool accept = false;
+    Guard([&] {
+        BrowserDragOver(FBrowser, event->source(), at.x(), at.y(),
+                        event->type() == QEvent::DragEnter ? dsDragEnter : dsDragMove, accept);
+    });
+    if (!accept) {
+        event->ignore();
+        return true;
+    }
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        Guard([&] { BrowserDragDrop(FBrowser, event->source(), at.x(), at.y()); });
+    return true;
+}
+
+void TForm2::Navigate(const QString& fileName)
+{
+    QWebEngineView* browser = Browser();
+    const QUrl url = FileUrl(fileName);
+    if (browser->url() == url)
+        browser->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    else
+        browser->setUrl(url);
+}
+
+void TForm2::PageControl1Change(QObject*)
+{
+    if (PageControl1->currentWidget() != TabSheet2)
+        return;
+    if (Caption() == kUnbenannt) {
+        Ui().MessageBox(QStringLiteral("Um die Datei anzuzeigen, muß sie erst gespeichert werden!"),
+                        QStringLiteral("Info"), MB_OK + MB_ICONINFORMATION);
+        return;
+    }
+    if (IsHtmlName(Caption()))
+        Navigate(Caption());
+}
+
+// The file as last saved goes to the desktop; the text is not saved.
+void TForm2::ImStandardprogrammanzeigen1Click(QObject*)
+{
+    if (Caption() != kUnbenannt)
+        ShellExecute(this, QStringLiteral("open"), Caption(), QString(), QString(), SW_SHOWNORMAL);
+    else
+        Ui().MessageBox(QStringLiteral("Um die Datei im Standardprogramm zu öffnen, muß sie erst gespeichert werden."),
+                        QStringLiteral("Info"), MB_OK + MB_ICONINFORMATION);
+}
+
+void TForm2::QuelltextDragOver(QObject*, QObject* Source, int, int, TDragState, bool& Accept)
+{
+    Accept = Form1 && Source && (Source == Form1->FileListBox1 || Source == Form1->Syntaxliste);
+}
+
+// The drop point plays no part: a file replaces this window's text (no save
+// question, no new window), a snippet goes in at the caret.
+void TForm2::QuelltextDragDrop(QObject*, QObject* Source, int, int)
+{
+    if (!Form1 || !Source)
+        return;
+    if (Source == Form1->FileListBox1) {
+        const QString path = Form1->FileListBox1->FileName();
+        if (FileExists(path))
+            DateiLaden(path);
+    }
+    if (Source == Form1->Syntaxliste) {
+        const int index = Form1->Syntaxliste->ItemIndex();
+        if (index < 0 || index >= Form1->Syntaxliste->count())
+            throw EStringListError(index);
+        Quelltext->SetSelText(Form1->Syntaxliste->item(index)->text());
+    }
+}
+
+void TForm2::BrowserDragOver(QObject*, QObject* Source, int, int, TDragState, bool& Accept)
+{
+    Accept = Form1 && Source && Source == Form1->FileListBox1;
+}
+
+// The preview shows another file until its next navigation; the document's
+// text, title and modes stay.
+void TForm2::BrowserDragDrop(QObject*, QObject* Source, int, int)
+{
+    if (!Form1 || Source != Form1->FileListBox1)
+        return;
+    const QString path = Form1->FileListBox1->FileName();
+    if (FileExists(path) && IsHtmlName(path))
+        Navigate(path);
+}
+
+void TForm2::SetCaption(const QString& caption)
+{
+    FCaption = caption;
+    // "[*]" in a window title is Qt's modification mark; doubled it shows as is.
+    QString shown = caption;
+    shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(shown);
+}
+
+void TForm2::DateiLaden(const QString& Dateiname)
+{
+    TBusy busy(QStringLiteral("Öffnen"), QStringLiteral("Die Datei %1 wird geöffnet.").arg(Dateiname));
+    Quelltext->LoadFromFile(Dateiname, busy.ProgressEvent());
+    Quelltext->ClearUndo();
+    Quelltext->SetModified(false);
+    SetCaption(Dateiname);
+    const bool html = IsHtmlName(Dateiname);
+    AutoUmlaut1->SetChecked(html);
+    Quelltext->SetForeignCharRefs(html);
+    for (int i = 0; i <= 2; ++i)
+        Quelltext->ColorRules()->Items(i)->Enabled = html;
+    Quelltext->Refresh();
+}
+
+void TForm2::Neu1Click(QObject* Sender)
+{
+    Form1->Neu1Click(Sender);
+}
+
+void TForm2::ffnen1Click(QObject* Sender)
+{
+    Form1->ffnen1Click(Sender);
+}
+
+void TForm2::Programmlisteaufrufen1Click(QObject* Sender)
+{
+    Form1->Programmlisteaufrufen1Click(Sender);
+}
+
+// The contact links go to the desktop with this window as their owner: the
+// home page in a maximised browser, the mail link with the desktop's default
+// action.
+void TForm2::ZurHomepage1Click(QObject*)
+{
+    ShellExecute(this, QStringLiteral("open"), HomepageUrl(), QString(), QString(), SW_SHOWMAXIMIZED);
+}
+
+void TForm2::EMailschicken1Click(QObject*)
+{
+    ShellExecute(this, QString(), MailLink(), QString(), QString(), SW_SHOWNORMAL);
+}
+
+void TForm2::berZentaril1Click(QObject* Sender)
+{
+    Form1->berZentaril1Click(Sender);
+}
+
+// --- Bearbeiten ---
+
+void TForm2::Bearbeiten1Click(QObject*)
+{
+    const bool selected = Quelltext->SelLength() > 0;
+    Einfgen1->SetEnabled(ClipboardHasText());
+    Rckgngig1->SetEnabled(Quelltext->CanUndo());
+    Ausschneiden1->SetEnabled(selected);
+    Kopieren1->SetEnabled(selected);
+    Lschen1->SetEnabled(selected);
+}
+
+void TForm2::Rckgngig1Click(QObject*)
+{
+    Quelltext->Undo();
+}
+
+void TForm2::Ausschneiden1Click(QObject*)
+{
+    Quelltext->CutToClipboard();
+}
+
+void TForm2::Kopieren1Click(QObject*)
+{
+    Quelltext->CopyToClipboard();
+}
+
+void TForm2::Einfgen1Click(QObject*)
+{
+    Quelltext->PasteFromClipboard();
+}
+
+void TForm2::Lschen1Click(QObject*)
+{
+    Quelltext->ClearSelection();
+}
+
+void TForm2::Allesmarkieren1Click(QObject*)
+{
+    Quelltext->SelectAll();
+}
+
+void TForm2::UhrzeitDatum1Click(QObject*)
+{
+    Quelltext->SetSelText(DateTimeToStr(Clock()));
+}
+
+// In an HTML document a character the code page lacks enters as a character
+// reference, which the browser shows as that character; elsewhere as "?".
+void TForm2::AutoUmlaut1Click(QObject*)
+{
+    AutoUmlaut1->SetChecked(!AutoUmlaut1->Checked());
+    Quelltext->SetForeignCharRefs(AutoUmlaut1->Checked());
+}
+
+void TForm2::QuelltextKeyPress(QObject*, QChar& Key)
+{
+    if (!AutoUmlaut1->Checked())
+        return;
+    const QString entity = UmlautEntity(Key);
+    if (entity.isEmpty())
+        return;
+    Key = QChar();
+    Quelltext->SetSelText(entity);
+}
+
+void TForm2::Zeilenumbruch1Click(QObject*)
+{
+    const bool wrap = !Zeilenumbruch1->Checked();
+    Zeilenumbruch1->SetChecked(wrap);
+    Quelltext->SetWordWrap(wrap);
+    Quelltext->SetScrollBars(wrap ? ssVertical : ssBoth);
+}
+
+// The dialog starts from the font last chosen in it, not from the memo's.
+void TForm2::Schriftart1Click(QObject*)
+{
+    if (FontDialog1->Execute()) {
+        Quelltext->setFont(FontDialog1->Font);
+        Quelltext->SetFontColor(FontDialog1->FontColor);
+    }
+}
+
+// --- Fenster ---
+
+void TForm2::Gekachelt1Click(QObject*)
+{
+    Form1->Tile();
+}
+
+void TForm2::berlappend1Click(QObject*)
+{
+    Form1->Cascade();
+}
+
+void TForm2::Vorheriges1Click(QObject*)
+{
+    Form1->Previous();
+}
+
+void TForm2::Nchstes1Click(QObject*)
+{
+    Form1->Next();
+}
+
+// A relative title is resolved against the current directory of the moment,
+// which follows the file panel and may differ from where the file was loaded.
+void TForm2::Speichern1Click(QObject* Sender)
+{
+    if (Caption() != kUnbenannt) {
+        Save(Caption());
+        Quelltext->ClearUndo();
+        Quelltext->SetModified(false);
+        PreviewSaved();
+    } else {
+        Speichernunter1Click(Sender);
+    }
+}
+
+// The new name's extension switches nothing: only DateiLaden does.
+void TForm2::Speichernunter1Click(QObject*)
+{
+    if (!SaveDialog1->Execute())
+        return;
+    Save(SaveDialog1->FileName);
+    Quelltext->ClearUndo();
+    Quelltext->SetModified(false);
+    SetCaption(SaveDialog1->FileName);
+    PreviewSaved();
+}
+
+void TForm2::Save(const QString& fileName)
+{
+    TBusy busy(QStringLiteral("Speichern"), QStringLiteral("Die Datei %1 wird gespeichert.").arg(fileName));
+    Quelltext->SaveToFile(fileName, busy.ProgressEvent());
+}
+
+// What the preview shows is always the file as last saved.
+void TForm2::PreviewSaved()
+{
+    if (PageControl1->currentWidget() == TabSheet2)
+        PageControl1Change(this);
+}
+
+void TForm2::SaveDialog1TypeChange(QObject*)
+{
+    static const char* const kExtensions[] = {"htm", "html", "txt", ""};
+    const int index = SaveDialog1->FilterIndex;
+    if (index >= 1 && index <= 4)
+        SaveDialog1->DefaultExt = QString::fromLatin1(kExtensions[index - 1]);
+}
+
+void TForm2::SpeichernAbfragen(QObject* Sender)
+{
+    if (!Quelltext->Modified())
+        return;
+    const int answer = Ui().MessageBox(Caption() + QStringLiteral(" speichern?"), QStringLiteral("Zentaril"),
+                                       MB_YESNO + MB_ICONWARNING);
+    if (answer == IDYES)
+        Speichern1Click(Sender);
+}
+
+void TForm2::FormCloseQuery(QObject* Sender, bool&)
+{
+    SpeichernAbfragen(Sender);
+}
+
+void TForm2::FormClose(QObject*, TCloseAction& Action)
+{
+    Action = caFree;
+}
+
+void TForm2::Schlieen1Click(QObject*)
+{
+    Close();
+}
+
+// --- Drucken ---
+
+void TForm2::Drucken1Click(QObject*)
+{
+    // Copying a long text and starting the job take their time; the job
+    // shows its own progress then.
+    TBusy busy(QStringLiteral("Drucken"), Caption());
+    TPrintDocument document;
+    document.Caption = Caption();
+    document.Text = Quelltext->Text();
+    document.Font = Quelltext->font();
+    document.Color = Quelltext->FontColor();
+    Printer()->Print(document);
+}
+
+void TForm2::Druckeinstellungen1Click(QObject*)
+{
+    if (!Form5)
+        return;
+    Form5->show();
+    Form5->raise();
+    Form5->activateWindow();
+}
+
+QMdiSubWindow* TForm2::SubWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void TForm2::Close()
+{
+    if (QMdiSubWindow* sw = SubWindow())
+        sw->close();
+    else
+        close();
+}
+
+// The subwindow closes only when we accept; it is deleted then (caFree). An
+// error while saving keeps the window open.
+void TForm2::closeEvent(QCloseEvent* event)
+{
+    TCloseAction action = caHide;
+    const bool ok = Guard([&] {
+        bool canClose = true;
+        FormCloseQuery(this, canClose);
+        FormClose(this, action);
+    });
+    if (!ok || action == caNone) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (action == caFree && !SubWindow())
+        deleteLater();
+}

@@ -1,0 +1,31 @@
+#include "Application.h"
+#include "Cursors.h"
+#include "FileNames.h"
+#include "Program.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char** argv)
+{
+    // The web engine of the preview tabs shares OpenGL contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The arguments name a file and nothing else: Qt would take its own
+    // options (-style, -reverse, ...) out of them and act on them. They are
+    // decoded as file names, so a name that is no valid UTF-8 still opens.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(DecodeFileName(QByteArray(argv[i])));
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    Q_INIT_RESOURCE(resources);
+
+    TApplication application;
+    application.Args = arguments;
+    application.Initialize();
+    RegisterHotSpotCursor();
+    CreateForms(application);
+    const int result = application.Run();
+    application.DestroyForms();
+    return result;
+}
