@@ -7,6 +7,7 @@
 #include "TextFile.h"
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -236,7 +237,9 @@ void TPrintJob::Step()
                     return;
                 }
             } while (slice.elapsed() < kSlice);
-            if (!FProgress && FClock.elapsed() >= kProgressDelay)
+            // A box the user has to answer stays in front: the progress
+            // waits until it is closed.
+            if (!FProgress && FClock.elapsed() >= kProgressDelay && !QApplication::activeModalWidget())
                 ShowProgress();
             UpdateProgress();
             QueueStep();
