@@ -44,6 +44,7 @@ enum TCase {
     csDanglingLink,
     csMode0640,
     csOtherOwner,
+    csOtherGroup,
     csStickyOwnFile,
     csStickyOtherFile,
     csReadOnly,
@@ -172,6 +173,7 @@ void tst_DocumentFile::save_data()
     // Files of another owner can only be made by root.
     if (::geteuid() == 0) {
         QTest::newRow("anderer Besitzer") << int(csOtherOwner);
+        QTest::newRow("eigene Datei, andere Gruppe") << int(csOtherGroup);
         QTest::newRow("Sticky-Verzeichnis, eigene Datei") << int(csStickyOwnFile);
         QTest::newRow("Sticky-Verzeichnis, fremde beschreibbare Datei") << int(csStickyOtherFile);
     }
@@ -218,6 +220,13 @@ void tst_DocumentFile::save()
         Write(name, old);
         QVERIFY(Chown(name, nobody));
         QVERIFY(Chmod(name, 0604));
+        break;
+    case csOtherGroup:
+        // A shared folder's file: the group keeps its right to write.
+        Write(name, old);
+        QVERIFY(Chown(name, TIds{self.Uid, nobody.Gid}));
+        QVERIFY(Chmod(name, 0664));
+        QVERIFY(nobody.Gid != self.Gid);
         break;
     case csStickyOwnFile:
     case csStickyOtherFile:
@@ -297,6 +306,14 @@ void tst_DocumentFile::save()
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
         QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+        break;
+    case csOtherGroup:
+        // Replaced by a new file, which took the old one's group and mode.
+        QCOMPARE(Read(name), text);
+        QVERIFY(after.st_ino != before.st_ino);
+        QCOMPARE(after.st_uid, self.Uid);
+        QCOMPARE(after.st_gid, nobody.Gid);
+        QCOMPARE(after.st_mode & 07777, mode_t(0664));
         break;
     case csStickyOwnFile:
         QCOMPARE(Read(name), text);

@@ -73,6 +73,8 @@ private slots:
 
     void showsFileAsLastSaved();
     void keepsScrollPositionOnReturn();
+    void remoteNavigationKeepsTheLocalPage_data();
+    void remoteNavigationKeepsTheLocalPage();
     void noPreview_data();
     void noPreview();
     void defaultViewer_data();
@@ -170,6 +172,40 @@ void tst_Preview::keepsScrollPositionOnReturn()
     doc->PageControl1->setCurrentIndex(0);
     QVERIFY(ShowPreview(doc));
     QTRY_COMPARE_WITH_TIMEOUT(RunScript(doc->Browser(), "String(window.scrollY)"), QStringLiteral("1500"), 10000);
+}
+
+void tst_Preview::remoteNavigationKeepsTheLocalPage_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("meta refresh at once")
+        << QByteArray("<meta http-equiv=\"refresh\" content=\"0; url=http://zentaril.invalid/\">") << QByteArray();
+    QTest::newRow("meta refresh after a second")
+        << QByteArray("<meta http-equiv=\"refresh\" content=\"1;URL='https://zentaril.invalid/seite'\">")
+        << QByteArray();
+    QTest::newRow("script") << QByteArray()
+                            << QByteArray("<script>location.href = 'http://zentaril.invalid/';</script>");
+}
+
+// A page that sends the browser to a remote address stays in the preview as
+// it is, and the window's own file URL stays the browser's.
+void tst_Preview::remoteNavigationKeepsTheLocalPage()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, script);
+    const QString path = Dir->filePath("weiter.htm");
+    WriteFileBytes(path, "<html><head>" + head + "</head><body><p>Lokal</p>" + script + "</body></html>");
+    TForm2* doc = Open(path);
+    QSignalSpy urls(doc->Browser(), &QWebEngineView::urlChanged);
+    QSignalSpy loaded(doc->Browser(), &QWebEngineView::loadFinished);
+    doc->PageControl1->setCurrentIndex(1);
+    QVERIFY(loaded.wait(30000));
+    QTest::qWait(2500);
+    QCOMPARE(doc->Browser()->url(), FileUrl(path));
+    for (const QList<QVariant>& change : urls)
+        QVERIFY2(change.at(0).toUrl().isLocalFile(), qPrintable(change.at(0).toUrl().toString()));
+    QCOMPARE(RunScript(doc->Browser(), "document.body.innerText"), QStringLiteral("Lokal"));
+    QVERIFY(P->Ui.Messages.isEmpty());
 }
 
 void tst_Preview::noPreview_data()

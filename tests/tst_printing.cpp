@@ -32,6 +32,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
 namespace {
 
 const QString kQueue = QStringLiteral("Zentaril");
@@ -107,6 +111,55 @@ QRectF WordBox(const QString& pdf, const QString& word)
                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
 }
 
+// A temporary folder with 8 KB left: TMPDIR names a folder of its own, and
+// either the process may write no file past 8 KB (as a full disk refuses the
+// next block) or the folder is a tmpfs of 64 KB that is nearly full. Undone
+// when it goes.
+class TFullTempFolder {
+public:
+    TFullTempFolder(const QString& dir, bool tmpfs) : FDir(dir), FOldTmp(qgetenv("TMPDIR"))
+    {
+        if (tmpfs) {
+            if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k") != 0)
+                return;
+            FMounted = true;
+            WriteFileBytes(dir + QStringLiteral("/fuellung"), QByteArray(56 * 1024, 'x'));
+        } else {
+            FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            ::getrlimit(RLIMIT_FSIZE, &FOldLimit);
+            rlimit limit{8192, FOldLimit.rlim_max};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return;
+            FLimited = true;
+        }
+        qputenv("TMPDIR", QFile::encodeName(dir));
+    }
+    ~TFullTempFolder()
+    {
+        qputenv("TMPDIR", FOldTmp);
+        if (FLimited) {
+            ::setrlimit(RLIMIT_FSIZE, &FOldLimit);
+            std::signal(SIGXFSZ, FOldHandler);
+        }
+        if (FMounted)
+            ::umount2(QFile::encodeName(FDir).constData(), MNT_DETACH);
+    }
+    bool Ready() const { return FMounted || FLimited; }
+    // The print files left in the folder.
+    QStringList PrintFiles() const
+    {
+        return QDir(FDir).entryList({QStringLiteral("zentaril-print-*")}, QDir::Files | QDir::Hidden);
+    }
+
+private:
+    QString FDir;
+    QByteArray FOldTmp;
+    bool FMounted = false;
+    bool FLimited = false;
+    rlimit FOldLimit{};
+    void (*FOldHandler)(int) = SIG_DFL;
+};
+
 QPushButton* CancelButton(QProgressDialog* dialog)
 {
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
@@ -135,6 +188,8 @@ private slots:
     void cancelSendsNothing();
     void closingTheWindowDuringItsJob();
     void copiesAboveTheSpoolersLimit();
+    void fullTempFolder_data();
+    void fullTempFolder();
     void noDefaultPrinter_data();
     void noDefaultPrinter();
     void removedPrinterGivesWayToTheDefault();
@@ -474,6 +529,38 @@ void tst_Printing::copiesAboveTheSpoolersLimit()
     QVERIFY2(P->Ui.Messages.first().Text.startsWith(QStringLiteral("Der Druckauftrag wurde abgelehnt: ")),
              qPrintable(P->Ui.Messages.first().Text));
     QTest::qWait(500);
+    QCOMPARE(int(Cups->Jobs().size()), before);
+}
+
+void tst_Printing::fullTempFolder_data()
+{
+    QTest::addColumn<bool>("tmpfs");
+    QTest::newRow("Dateigröße begrenzt") << false;
+    QTest::newRow("tmpfs voll") << true;
+}
+
+// A print file that cannot be written whole goes nowhere: the spooler gets no
+// job, the user learns why, and the piece written is removed.
+void tst_Printing::fullTempFolder()
+{
+    QFETCH(bool, tmpfs);
+    TForm2* doc = NewDoc();
+    doc->Quelltext->SetText(Lines(3000));
+    const int before = int(Cups->Jobs().size());
+    const QString folder = Dir->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        TFullTempFolder full(folder, tmpfs);
+        if (!full.Ready())
+            QSKIP("cannot make the temporary folder full here");
+        PressCtrlP(doc);
+        QTRY_VERIFY_WITH_TIMEOUT(!Printer()->Printing(), 30000);
+        QCOMPARE(full.PrintFiles(), QStringList());
+    }
+    QCOMPARE(P->Ui.Messages.size(), 1);
+    QCOMPARE(P->Ui.Messages.first().Text, ErrorText("Zu wenig Speicherplatz"));
+    QCOMPARE(P->Ui.Messages.first().Flags, MB_OK + MB_ICONSTOP);
+    QTest::qWait(1000);
     QCOMPARE(int(Cups->Jobs().size()), before);
 }
 

@@ -109,21 +109,30 @@ void tst_ShellRequests::opensThroughTheDesktop()
 void tst_ShellRequests::startsPrograms_data()
 {
     QTest::addColumn<QByteArray>("name");
-    QTest::newRow("script") << QByteArray("prog.sh");
-    QTest::newRow("blanks and shell syntax") << QByteArray("mein prog; $(touch boese) 'x'");
-    QTest::newRow("leading dash") << QByteArray("-prog");
+    QTest::addColumn<bool>("compiled");
+    QTest::newRow("script") << QByteArray("prog.sh") << false;
+    QTest::newRow("blanks and shell syntax") << QByteArray("mein prog; $(touch boese) 'x'") << false;
+    QTest::newRow("leading dash") << QByteArray("-prog") << false;
+    QTest::newRow("compiled program") << QByteArray("prog") << true;
 }
 
 // A program file runs, in our working directory, and nothing else runs.
 void tst_ShellRequests::startsPrograms()
 {
     QFETCH(QByteArray, name);
+    QFETCH(bool, compiled);
     const QString bin = Dir.filePath("programme");
     QVERIFY(QDir().mkpath(bin));
     const QString program = bin + QLatin1Char('/') + QString::fromUtf8(name);
     const QString marker = Dir.filePath("gestartet");
-    WriteFileBytes(program, "#!/bin/sh\npwd >\"" + QFile::encodeName(marker) + ".tmp\"\nmv \""
-                                + QFile::encodeName(marker) + ".tmp\" \"" + QFile::encodeName(marker) + "\"\n");
+    if (compiled) {
+        QFile::remove(program);
+        QVERIFY(QFile::copy(QStringLiteral(ZENTARIL_MARKER_PROGRAM), program));
+        qputenv("ZENTARIL_MARKER", QFile::encodeName(marker));
+    } else {
+        WriteFileBytes(program, "#!/bin/sh\npwd >\"" + QFile::encodeName(marker) + ".tmp\"\nmv \""
+                                    + QFile::encodeName(marker) + ".tmp\" \"" + QFile::encodeName(marker) + "\"\n");
+    }
     QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
     ShellExecute(nullptr, QStringLiteral("open"), program, QString(), QString(), SW_SHOWNORMAL);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);

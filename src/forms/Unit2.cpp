@@ -12,6 +12,7 @@
 #include "FileListBox.h"
 #include "FileNames.h"
 #include "Menus.h"
+#include "PreviewPage.h"
 #include "Printing.h"
 #include "ShellRequests.h"
 #include "StdDialogs.h"
@@ -221,6 +222,7 @@ QWebEngineView* TForm2::Browser()
     if (!FBrowser) {
         FBrowser = new QWebEngineView(TabSheet2);
         FBrowser->setObjectName(QStringLiteral("Browser"));
+        FBrowser->setPage(new TPreviewPage(FBrowser));
         // The documents are Windows-1252: a page without a charset of its own
         // shows its umlauts as the editor does. Local pages keep the engine's
         // safe defaults and may not reach remote addresses.

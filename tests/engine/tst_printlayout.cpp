@@ -82,7 +82,7 @@ void tst_PrintLayout::layout_data()
     QTest::newRow("CR LF is one line end") << "ab\r\ncd" << 100 << 60 << "{0,0[ab] 0,12[cd]}";
     QTest::newRow("LF alone ends the line") << "ab\ncd" << 100 << 60 << "{0,0[ab] 0,12[cd]}";
     QTest::newRow("CR alone does nothing") << "ab\rcd" << 100 << 60 << "{0,0[ab] 20,0[cd]}";
-    QTest::newRow("line that fits exactly") << "abcdefghij" << 100 << 60 << "{0,0[abcdefghij]}";
+    QTest::newRow("line that fits exactly") << "abcdefghjk" << 100 << 60 << "{0,0[abcdefghjk]}";
     QTest::newRow("long line cut between characters")
         << "abc defghijk" << 100 << 60 << "{0,0[abc defghi] 0,12[jk]}";
     QTest::newRow("cut by the widths of the characters")

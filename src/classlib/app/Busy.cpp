@@ -71,7 +71,8 @@ TProgressEvent TBusy::ProgressEvent()
 void TBusy::Progress(qint64 done, qint64 total)
 {
     if (!FDialog) {
-        if (FClock.elapsed() < GDelay)
+        // Never over a box the user has to answer.
+        if (FClock.elapsed() < GDelay || QApplication::activeModalWidget())
             return;
         Show();
     }

@@ -13,14 +13,20 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 
 TUi* gInstalled = nullptr;
 
+// A progress window is never a box's parent: it goes when its work ends,
+// and would take an open box with it.
 QWidget* DialogParent()
 {
-    return QApplication::activeWindow();
+    QWidget* window = QApplication::activeWindow();
+    while (qobject_cast<QProgressDialog*>(window))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window;
 }
 
 // The 1-based type chosen in Qt's dialog, 0 if unknown. Qt reports the

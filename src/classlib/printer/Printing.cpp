@@ -3,23 +3,31 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Errors.h"
+#include "FileNames.h"
 #include "Spooler.h"
+#include "TextFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const char* const kNoDefaultPrinter = "Zur Zeit ist kein Standard-Drucker gewählt";
 const char* const kPrinting = "Das Drucken ist im Gang";
@@ -37,6 +45,86 @@ constexpr qint64 kProgressDelay = 500;
 TPrinter* GPrinter = nullptr;
 
 } // namespace
+
+// The file a printout is drawn into. Qt's PDF writer checks none of its
+// writes, and a print file cut short by a full disk is no printout at all, so
+// every write is checked here: the first failure is kept, and nothing is
+// written after it.
+class TPrintFile : public QIODevice {
+public:
+    ~TPrintFile() override { Remove(); }
+
+    // Makes a new file in the temporary folder and opens it for writing.
+    // Returns 0 or the error number.
+    int Create()
+    {
+        QByteArray name = EncodeFileName(QDir::tempPath()) + "/zentaril-print-XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        FFd = fd;
+        FName = name;
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return 0;
+    }
+    QString FileName() const { return DecodeFileName(FName); }
+    // The first write error, 0 while all went well.
+    int Error() const { return FError; }
+    bool isSequential() const override { return true; }
+
+    // Flushes and closes the file and checks that it holds every byte
+    // written. Returns 0 or the error number.
+    int Finish()
+    {
+        if (FError == 0 && FFd >= 0) {
+            struct stat st;
+            if (::fsync(FFd) != 0 || ::fstat(FFd, &st) != 0)
+                FError = errno ? errno : EIO;
+            else if (st.st_size != FWritten)
+                FError = EIO;
+        }
+        close();
+        if (FFd >= 0 && ::close(FFd) != 0 && FError == 0)
+            FError = errno;
+        FFd = -1;
+        return FError;
+    }
+    void Remove()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+        if (!FName.isEmpty())
+            ::unlink(FName.constData());
+        FName.clear();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (FError != 0)
+            return -1;
+        for (qint64 done = 0; done < size;) {
+            const ssize_t n = ::write(FFd, data + done, size_t(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                FError = n < 0 ? errno : EIO;
+                return -1;
+            }
+            done += n;
+            FWritten += n;
+        }
+        return size;
+    }
+
+private:
+    QByteArray FName;
+    int FFd = -1;
+    qint64 FWritten = 0;
+    int FError = 0;
+};
 
 // One printout: drawn page by page into a file of its own, which goes to the
 // spooler when the last page is done. It holds copies of everything it
@@ -60,11 +148,15 @@ private:
     bool PrintPage();
     void Complete();
     void Close();
+    [[noreturn]] void FileFailed(int error) const;
     void ShowProgress();
     void UpdateProgress();
 
+    // The printer gives the page's size and margins and the resolution; the
+    // pages are drawn with the same engine into a file of our own.
     QPrinter FPrinter;
-    QTemporaryFile FFile;
+    TPrintFile FFile;
+    std::unique_ptr<QPdfWriter> FWriter;
     QPainter FPainter;
     QString FCaption;
     std::u16string FText;
@@ -108,18 +200,16 @@ TPrintJob::~TPrintJob()
 
 void TPrintJob::Start()
 {
-    // A name without ".pdf" keeps Qt's printer engine, with the printer's page
-    // sizes and margins, and makes it write the file instead of spooling; the
-    // copies go to the spooler with the file.
-    FFile.setFileTemplate(QDir::tempPath() + QStringLiteral("/zentaril-print-XXXXXX"));
-    if (!FFile.open())
-        throw EFCreateError(FFile.fileTemplate().toStdString());
-    FFile.close();
-    FPrinter.setOutputFileName(FFile.fileName());
-    if (!FPainter.begin(&FPrinter))
+    // The copies go to the spooler with the file.
+    if (const int error = FFile.Create())
+        FileFailed(error);
+    FWriter = std::make_unique<QPdfWriter>(&FFile);
+    FWriter->setResolution(FPrinter.resolution());
+    FWriter->setPageLayout(FPrinter.pageLayout());
+    if (!FPrinter.isValid() || !FPainter.begin(FWriter.get()))
         throw EPrinter(kInvalidPrinter);
-    FMetrics = std::make_unique<TQtPrintMetrics>(FFont, &FPrinter);
-    FLayout = std::make_unique<TPrintLayout>(FText, *FMetrics, FPrinter.width(), FPrinter.height());
+    FMetrics = std::make_unique<TQtPrintMetrics>(FFont, FWriter.get());
+    FLayout = std::make_unique<TPrintLayout>(FText, *FMetrics, FWriter->width(), FWriter->height());
     FRenderer = std::make_unique<TPageRenderer>(FPainter, FText, FFont, FColor, FMetrics->Ascent());
     FActive = true;
     FClock.start();
@@ -147,7 +237,9 @@ void TPrintJob::Step()
                     return;
                 }
             } while (slice.elapsed() < kSlice);
-            if (!FProgress && FClock.elapsed() >= kProgressDelay)
+            // A box the user has to answer stays in front: the progress
+            // waits until it is closed.
+            if (!FProgress && FClock.elapsed() >= kProgressDelay && !QApplication::activeModalWidget())
                 ShowProgress();
             UpdateProgress();
             QueueStep();
@@ -179,20 +271,33 @@ bool TPrintJob::PrintPage()
     if (!FLayout->NextPage(FPage))
         return false;
     if (FPages > 0)
-        FPrinter.newPage();
+        FWriter->newPage();
     FRenderer->Draw(FPage);
     ++FPages;
+    // The writer puts out each page when the next begins: a full disk ends
+    // the job there, not after drawing the rest for nothing.
+    if (const int error = FFile.Error())
+        FileFailed(error);
     return true;
 }
 
+// Only a whole file goes to the spooler.
 void TPrintJob::Complete()
 {
-    FPainter.end();
+    const bool ended = FPainter.end();
+    const int error = FFile.Finish();
+    if (error != 0 || !ended)
+        FileFailed(error != 0 ? error : EIO);
     TSpoolOptions options;
     options.Media = FPrinter.pageLayout().pageSize().key();
     options.Copies = FCopies;
-    SpoolFile(FPrinter.printerName(), FFile.fileName(), options);
+    SpoolFile(FPrinter.printerName(), FFile.FileName(), options);
     Close();
+}
+
+void TPrintJob::FileFailed(int error) const
+{
+    throw EInOutError(InOutErrorCode(error, FFile.FileName(), true));
 }
 
 void TPrintJob::Cancel()
@@ -206,7 +311,7 @@ void TPrintJob::Close()
     if (FPainter.isActive())
         FPainter.end();
     FActive = false;
-    FFile.remove();
+    FFile.Remove();
     if (FProgress) {
         FProgress->hide();
         FProgress->deleteLater();

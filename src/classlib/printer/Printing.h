@@ -63,8 +63,10 @@ public:
     bool Printing() const;
     // Starts a job with the settings in force now and returns at once; the
     // pages are drawn while the program goes on, with a progress dialog once
-    // the job takes longer than about half a second. Raises EPrinter
-    // (kPrinting, kNoDefaultPrinter, or when the printer cannot be opened).
+    // the job takes longer than about half a second (and no box the user has
+    // to answer is open). Raises EPrinter (kPrinting, kNoDefaultPrinter, or
+    // when the printer cannot be opened). A print file that cannot be written
+    // whole goes to no spooler: the job ends with EInOutError.
     void Print(const TPrintDocument& document);
     // Calls off the running job: nothing of it reaches the spooler.
     void Abort();
