@@ -5,6 +5,7 @@
 // (tests/scripts/with_xvfb.sh) with a CUPS scheduler of the test's own.
 #include "Application.h"
 #include "ColMemo.h"
+#include "ErrorBox.h"
 #include "Menus.h"
 #include "PrivateCups.h"
 #include "Printing.h"
@@ -188,7 +189,7 @@ void x11_Printing::refusalStaysAboveTheProgress()
         QTest::keyClick(doc->Quelltext, Qt::Key_P, Qt::ControlModifier);
     }
 
-    QCOMPARE(text, TApplication::ErrorBoxText(QString::fromUtf8(kPrinting)));
+    QCOMPARE(text, ErrorBoxText(QString::fromUtf8(kPrinting)));
     QCOMPARE(aboveAtOnce, QStringList());
     QCOMPARE(aboveLater, QStringList());
     QCOMPARE(progressWhileOpen, progressFirst);
