@@ -112,11 +112,27 @@ void BM_ReplaceAll(benchmark::State& state)
     TColorMemo* memo = Window().Memo;
     const TTextSearch search(QStringLiteral("Zelle"), {true, false, false});
     TCpuTimer timer;
+    double keyBefore = 0, replaceWall = 0;
     double find = 0, edit = 0, replace = 0, key = 0, copy = 0, undo = 0;
     std::size_t count = 0;
     const QString original = memo->document()->toRawText();
     memo->FlatText();
+    QElapsedTimer wall;
     for (auto _ : state) {
+        // The same key before replacing, for comparison.
+        QTextCursor c = memo->textCursor();
+        c.setPosition(memo->document()->characterCount() / 2);
+        memo->setTextCursor(c);
+        QApplication::processEvents();
+        timer.restart();
+        SendKey(memo, Qt::Key_X, QStringLiteral("x"));
+        QApplication::processEvents();
+        keyBefore += Ms(timer);
+        SendKey(memo, Qt::Key_Backspace, QString());
+        memo->ClearUndo();
+        QApplication::processEvents();
+
+        wall.start();
         timer.start();
         const std::vector<TReplacement> all =
             ReplaceAll(search, memo->FlatText(), 0, memo->FlatText().size(), QStringLiteral("Feld"));
@@ -125,6 +141,7 @@ void BM_ReplaceAll(benchmark::State& state)
         edit += Ms(timer);
         QApplication::processEvents();
         replace += Ms(timer);
+        replaceWall += double(wall.nsecsElapsed()) / 1e6;
         count = all.size();
 
         timer.restart();
@@ -135,7 +152,7 @@ void BM_ReplaceAll(benchmark::State& state)
         QApplication::processEvents();
         memo->FlatText(); // an undone or redone step is read again whole
 
-        QTextCursor c = memo->textCursor();
+        c = memo->textCursor();
         c.setPosition(memo->document()->characterCount() / 2);
         memo->setTextCursor(c);
         QApplication::processEvents();
@@ -161,6 +178,8 @@ void BM_ReplaceAll(benchmark::State& state)
     state.counters["of_it_finding_ms"] = find / n;
     state.counters["of_it_finding_editing_ms"] = edit / n;
     state.counters["key_after_ms"] = key / n;
+    state.counters["key_before_ms"] = keyBefore / n;
+    state.counters["replace_all_wall_ms"] = replaceWall / n;
     state.counters["copy_after_key_ms"] = copy / n;
     state.counters["undo_ms"] = undo / n;
 }
