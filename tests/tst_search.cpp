@@ -33,6 +33,7 @@ private slots:
     void replace_data();
     void replace();
     void historyKeepsTheLastEntries();
+    void dialogMovesOutOfTheMatchsWay();
     void actsOnTheActiveWindow();
     void goToLine_data();
     void goToLine();
@@ -309,6 +310,35 @@ void tst_Search::historyKeepsTheLastEntries()
     }
     QCOMPARE(d->SearchText->count(), TSearchDialog::HistorySize);
     QCOMPARE(d->SearchText->itemText(0), QString::number(TSearchDialog::HistorySize + 4));
+}
+
+void tst_Search::dialogMovesOutOfTheMatchsWay()
+{
+    QByteArray file;
+    for (int i = 0; i < 12; ++i)
+        file += "Zeile\r\n";
+    TForm2* doc = Open("a.txt", file + "Treffer");
+    TMemo* memo = doc->Quelltext;
+    QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+    TSearchDialog* d = Dialog();
+    Fill(d, "Treffer", QString(), 0);
+    auto matchOnScreen = [&] {
+        QTextCursor start = memo->textCursor();
+        start.setPosition(start.selectionStart());
+        QRect r = memo->cursorRect(start).united(memo->cursorRect());
+        r.moveTopLeft(memo->viewport()->mapToGlobal(r.topLeft()));
+        return r;
+    };
+    memo->SelectRange(0, 0);
+    QTest::mouseClick(d->FindNextButton, Qt::LeftButton);
+    QCOMPARE(Selected(doc), QStringLiteral("Treffer"));
+    // Put over the match, the dialog goes out of its way at the next find.
+    d->move(d->frameGeometry().topLeft() + matchOnScreen().center() - d->frameGeometry().center());
+    QVERIFY(d->frameGeometry().intersects(matchOnScreen()));
+    memo->SelectRange(0, 0);
+    QTest::mouseClick(d->FindNextButton, Qt::LeftButton);
+    QCOMPARE(Selected(doc), QStringLiteral("Treffer"));
+    QVERIFY(!d->frameGeometry().intersects(matchOnScreen()));
 }
 
 // The dialog searches the window in front; closing a document window leaves

@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Suchen");
+// The room left between a match and the dialog moved out of its way.
+constexpr int kClearance = 8;
 
 QPointer<TSearchDialog>& TheDialog()
 {
@@ -221,11 +224,31 @@ bool TSearchDialog::Find(bool forward)
         return false;
     }
     memo->SelectRange(r.Match.Start, r.Match.Length);
+    KeepClear(memo);
     Say(r.Wrapped ? (forward ? QStringLiteral("Suche am Textanfang fortgesetzt.")
                              : QStringLiteral("Suche am Textende fortgesetzt."))
                   : QString(),
         memo);
     return true;
+}
+
+void TSearchDialog::KeepClear(TMemo* memo)
+{
+    if (!isVisible())
+        return;
+    QTextCursor start = memo->textCursor();
+    start.setPosition(start.selectionStart());
+    QRect match = memo->cursorRect(start).united(memo->cursorRect());
+    match.moveTopLeft(memo->viewport()->mapToGlobal(match.topLeft()));
+    const QRect frame = frameGeometry();
+    if (!frame.intersects(match))
+        return;
+    // Below the match where the screen has room, else above it.
+    const QRect screen = this->screen()->availableGeometry();
+    int y = match.bottom() + 1 + kClearance;
+    if (y + frame.height() > screen.bottom())
+        y = match.top() - kClearance - frame.height();
+    move(frame.x(), qMax(screen.top(), y));
 }
 
 bool TSearchDialog::FindNext()

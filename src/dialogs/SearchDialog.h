@@ -74,6 +74,8 @@ private:
     void Remember(QComboBox* box);
     void Say(const QString& notice, TMemo* memo);
     void NotFound();
+    // Moves the dialog out of the way of the selected match.
+    void KeepClear(TMemo* memo);
 
     bool FReplaceMode = false;
 };
