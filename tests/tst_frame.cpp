@@ -288,7 +288,9 @@ void tst_Frame::menusAsTabled()
         {d->N3, "-", 0}, {d->Ausschneiden1, "Ausschneiden", 16472}, {d->Kopieren1, "Kopieren", 16451},
         {d->Einfgen1, "Einfügen", 16470}, {d->Lschen1, "Löschen", 0}, {d->N4, "-", 0},
         {d->Allesmarkieren1, "Alles markieren", 16449}, {d->UhrzeitDatum1, "Uhrzeit/Datum", 116},
-        {d->N10, "-", 0}, {d->AutoUmlaut1, "AutoUmlaut", 0}, {d->Zeilenumbruch1, "Zeilenumbruch", 0},
+        {d->N20, "-", 0}, {d->Suchen1, "Suchen...", 16454}, {d->Weitersuchen1, "Weitersuchen", 16455},
+        {d->Rckwrtssuchen1, "Rückwärts suchen", 24647}, {d->Ersetzen1, "Ersetzen...", 16456},
+        {d->GehezuZeile1, "Gehe zu Zeile...", 16460}, {d->N10, "-", 0}, {d->AutoUmlaut1, "AutoUmlaut", 0}, {d->Zeilenumbruch1, "Zeilenumbruch", 0},
         {d->Schriftart1, "Schriftart", 0}, {d->Fenster1, "Fenster", 0}, {d->Gekachelt1, "Gekachelt", 0},
         {d->berlappend1, "Überlappend", 0}, {d->Vorheriges1, "Vorheriges", 0}, {d->Nchstes1, "Nächstes", 0},
         {d->N6, "?", 0}, {d->ZurHomepage1, "Zur Homepage", 0}, {d->EMailschicken1, "E-Mail schicken", 0},
@@ -299,7 +301,7 @@ void tst_Frame::menusAsTabled()
         QCOMPARE(row.Item->ShortCut(), row.ShortCut);
     }
     QCOMPARE(d->Datei1->Count(), 12);
-    QCOMPARE(d->Bearbeiten1->Count(), 13);
+    QCOMPARE(d->Bearbeiten1->Count(), 19);
     QCOMPARE(d->Fenster1->Count(), 4);
     QCOMPARE(d->N6->Count(), 4);
     // What the user sees: the shortcut after a tab, separators as lines.
@@ -348,8 +350,8 @@ void tst_Frame::separatorsAreLinesOnly()
         }
         menu->close();
     }
-    // Datei 2, ? 1; the document's Datei 3, Bearbeiten 3, ? 1; the system menu 1.
-    QCOMPARE(separators, 11);
+    // Datei 2, ? 1; the document's Datei 3, Bearbeiten 4, ? 1; the system menu 1.
+    QCOMPARE(separators, 12);
 }
 
 void tst_Frame::newAndOpen()

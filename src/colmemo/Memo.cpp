@@ -4,6 +4,7 @@
 #include "AnsiText.h"
 #include "DocumentFile.h"
 #include "Errors.h"
+#include "TextMirror.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -318,6 +319,65 @@ void TMemo::SetSelText(const QString& text)
     doc->setUndoRedoEnabled(true);
     FLastWasUndo = false;
     doc->setModified(true);
+}
+
+QStringView TMemo::FlatText()
+{
+    if (!FMirror)
+        FMirror = std::make_unique<TTextMirror>(document());
+    return FMirror->Text();
+}
+
+void TMemo::Replace(const std::vector<TReplacement>& replacements)
+{
+    if (replacements.empty())
+        return;
+    // Each text as it enters; replacing all with one text shares that
+    // text, and it is admitted once.
+    std::vector<TReplacement> admitted;
+    admitted.reserve(replacements.size());
+    QString text;
+    QString entering;
+    for (const TReplacement& r : replacements) {
+        if (admitted.empty() || !r.Text.isSharedWith(text)) {
+            text = r.Text;
+            entering = Admissible(text);
+        }
+        admitted.push_back({r.Start, r.Length, entering});
+    }
+    // The flat copy takes the replacements as they are: reading the changed
+    // stretch back from the document would cost more than the edit.
+    if (FMirror)
+        FMirror->Hold();
+    QTextCursor c(document());
+    // One edit block: one undo step, and the view and the colours hear of
+    // one change over the whole stretch, not of every replacement. From the
+    // last to the first, so each position is still the one it was found at.
+    c.beginEditBlock();
+    qsizetype grown = 0;
+    for (auto it = admitted.rbegin(); it != admitted.rend(); ++it) {
+        c.setPosition(int(it->Start));
+        c.setPosition(int(it->Start + it->Length), QTextCursor::KeepAnchor);
+        if (it->Text.isEmpty())
+            c.removeSelectedText();
+        else
+            c.insertText(it->Text);
+        grown += it->Text.size() - it->Length;
+    }
+    c.endEditBlock();
+    if (FMirror)
+        FMirror->Release(admitted);
+    const TReplacement& last = admitted.back();
+    c.setPosition(int(last.Start + last.Length + grown));
+    setTextCursor(c);
+}
+
+void TMemo::SelectRange(qsizetype start, qsizetype length)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(int(start));
+    c.setPosition(int(start + length), QTextCursor::KeepAnchor);
+    setTextCursor(c);
 }
 
 QString TMemo::Admissible(const QString& text) const

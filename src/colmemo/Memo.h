@@ -4,6 +4,7 @@
 // CR LF line breaks, positions that count every line break as two characters,
 // one undo step, a modified flag.
 #include "DocumentFile.h"
+#include "TextSearch.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -11,8 +12,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QMimeData;
+class TTextMirror;
 class QTextCursor;
 class QObject;
 
@@ -99,6 +103,18 @@ public:
     void ClearSelection();
     void SelectAll();
 
+    // --- searching: document positions (a line break counts one) ---
+    // The whole text in one piece, a '\n' for every line break, valid up to
+    // the next change. A flat copy made when first asked for and kept up to
+    // date from then on at the cost of each change's size.
+    QStringView FlatText();
+    // Makes the replacements (in order, apart) as one undo step, their texts
+    // entering as Admissible makes them, and puts the caret behind the last.
+    void Replace(const std::vector<TReplacement>& replacements);
+    // Selects `length` characters from `start`, the caret at their end,
+    // scrolled into view.
+    void SelectRange(qsizetype start, qsizetype length);
+
     // --- display ---
     // The colour of the plain text.
     QColor FontColor() const;
@@ -179,6 +195,7 @@ private:
     // The whole text as Text() gives it, `progress` hearing of the bytes.
     QByteArray Bytes(const TProgressEvent& progress) const;
 
+    std::unique_ptr<TTextMirror> FMirror;
     TScrollStyle FScrollBars = ssVertical;
     bool FLastWasUndo = false;
     bool FForeignCharRefs = false;

@@ -14,6 +14,7 @@
 #include "Menus.h"
 #include "PreviewPage.h"
 #include "Printing.h"
+#include "SearchDialog.h"
 #include "ShellRequests.h"
 #include "StdDialogs.h"
 #include "SysUtils.h"
@@ -24,6 +25,8 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QTextBlock>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
@@ -167,6 +170,12 @@ void TForm2::CreateMenu()
     N4 = Bearbeiten1->Add(QStringLiteral("-"));
     Allesmarkieren1 = Bearbeiten1->Add(QStringLiteral("Alles markieren"), 16449);
     UhrzeitDatum1 = Bearbeiten1->Add(QStringLiteral("Uhrzeit/Datum"), 116);
+    N20 = Bearbeiten1->Add(QStringLiteral("-"));
+    Suchen1 = Bearbeiten1->Add(QStringLiteral("Suchen..."), scCtrl + 'F');
+    Weitersuchen1 = Bearbeiten1->Add(QStringLiteral("Weitersuchen"), scCtrl + 'G');
+    Rckwrtssuchen1 = Bearbeiten1->Add(QStringLiteral("Rückwärts suchen"), scCtrl + scShift + 'G');
+    Ersetzen1 = Bearbeiten1->Add(QStringLiteral("Ersetzen..."), scCtrl + 'H');
+    GehezuZeile1 = Bearbeiten1->Add(QStringLiteral("Gehe zu Zeile..."), scCtrl + 'L');
     N10 = Bearbeiten1->Add(QStringLiteral("-"));
     AutoUmlaut1 = Bearbeiten1->Add(QStringLiteral("AutoUmlaut"));
     Zeilenumbruch1 = Bearbeiten1->Add(QStringLiteral("Zeilenumbruch"));
@@ -206,6 +215,11 @@ void TForm2::CreateMenu()
     AutoUmlaut1->OnClick = [this](QObject* s) { AutoUmlaut1Click(s); };
     Zeilenumbruch1->OnClick = [this](QObject* s) { Zeilenumbruch1Click(s); };
     Schriftart1->OnClick = [this](QObject* s) { Schriftart1Click(s); };
+    Suchen1->OnClick = [this](QObject* s) { Suchen1Click(s); };
+    Weitersuchen1->OnClick = [this](QObject* s) { Weitersuchen1Click(s); };
+    Rckwrtssuchen1->OnClick = [this](QObject* s) { Rckwrtssuchen1Click(s); };
+    Ersetzen1->OnClick = [this](QObject* s) { Ersetzen1Click(s); };
+    GehezuZeile1->OnClick = [this](QObject* s) { GehezuZeile1Click(s); };
 
     Gekachelt1->OnClick = [this](QObject* s) { Gekachelt1Click(s); };
     berlappend1->OnClick = [this](QObject* s) { berlappend1Click(s); };
@@ -493,6 +507,61 @@ void TForm2::Schriftart1Click(QObject*)
         Quelltext->setFont(FontDialog1->Font);
         Quelltext->SetFontColor(FontDialog1->FontColor);
     }
+}
+
+// --- Suchen ---
+
+TSearchDialog* TForm2::SearchDialog()
+{
+    // The frame owns it when there is one; a window of its own (in tests)
+    // takes it along when it goes.
+    TSearchDialog* dialog = TSearchDialog::Instance(Form1 ? static_cast<QWidget*>(Form1) : this);
+    QPointer<TForm2> self(this);
+    dialog->Target = [self]() -> TMemo* {
+        if (Form1) {
+            TForm2* active = Form1->ActiveMDIChild();
+            return active ? active->Quelltext : nullptr;
+        }
+        return self ? self->Quelltext : nullptr;
+    };
+    return dialog;
+}
+
+void TForm2::Suchen1Click(QObject*)
+{
+    SearchDialog()->ShowFor(false);
+}
+
+void TForm2::Weitersuchen1Click(QObject*)
+{
+    SearchDialog()->FindNext();
+}
+
+void TForm2::Rckwrtssuchen1Click(QObject*)
+{
+    SearchDialog()->FindPrevious();
+}
+
+void TForm2::Ersetzen1Click(QObject*)
+{
+    SearchDialog()->ShowFor(true);
+}
+
+void TForm2::GehezuZeile1Click(QObject*)
+{
+    const QString caption = QStringLiteral("Gehe zu Zeile");
+    const int lines = Quelltext->document()->blockCount();
+    QString value = QString::number(Quelltext->textCursor().blockNumber() + 1);
+    if (!Ui().InputQuery(caption, QStringLiteral("Zeilennummer (1 bis %1):").arg(lines), value))
+        return;
+    bool ok = false;
+    const int line = value.trimmed().toInt(&ok);
+    if (!ok || line < 1 || line > lines) {
+        Ui().MessageBox(QStringLiteral("Die Zeilennummer muß zwischen 1 und %1 liegen.").arg(lines), caption,
+                        MB_OK + MB_ICONWARNING);
+        return;
+    }
+    Quelltext->setTextCursor(QTextCursor(Quelltext->document()->findBlockByNumber(line - 1)));
 }
 
 // --- Fenster ---

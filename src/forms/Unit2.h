@@ -19,6 +19,7 @@ class TFontDialog;
 class TMainMenu;
 class TMenuItem;
 class TSaveDialog;
+class TSearchDialog;
 
 extern const QString kUnbenannt;
 
@@ -71,6 +72,12 @@ public:
     TMenuItem* N4 = nullptr;
     TMenuItem* Allesmarkieren1 = nullptr;
     TMenuItem* UhrzeitDatum1 = nullptr;
+    TMenuItem* N20 = nullptr;
+    TMenuItem* Suchen1 = nullptr;
+    TMenuItem* Weitersuchen1 = nullptr;
+    TMenuItem* Rckwrtssuchen1 = nullptr;
+    TMenuItem* Ersetzen1 = nullptr;
+    TMenuItem* GehezuZeile1 = nullptr;
     TMenuItem* N10 = nullptr;
     TMenuItem* AutoUmlaut1 = nullptr;
     TMenuItem* Zeilenumbruch1 = nullptr;
@@ -154,6 +161,17 @@ public:
     // Word wrap and scroll bars switch together; the text stays as it is.
     void Zeilenumbruch1Click(QObject* Sender);
     void Schriftart1Click(QObject* Sender);
+    // Searching goes through the program's one search dialog, which acts on
+    // the active document window.
+    void Suchen1Click(QObject* Sender);
+    void Weitersuchen1Click(QObject* Sender);
+    void Rckwrtssuchen1Click(QObject* Sender);
+    void Ersetzen1Click(QObject* Sender);
+    // Asks for a line number (1 to the number of lines) and puts the caret at
+    // that line's start; a number outside is refused with a message.
+    void GehezuZeile1Click(QObject* Sender);
+    // The search dialog, aimed at the active document window.
+    TSearchDialog* SearchDialog();
 
     // --- Fenster: the frame's arrangement ---
     void Gekachelt1Click(QObject* Sender);

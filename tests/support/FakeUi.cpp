@@ -27,3 +27,15 @@ bool TFakeUi::ExecuteFontDialog(TFontDialog& dialog)
     ++FontDialogCount;
     return OnFontDialog && OnFontDialog(dialog);
 }
+
+bool TFakeUi::InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    InputQueries.append(caption + QLatin1Char('|') + prompt);
+    if (InputAnswers.isEmpty())
+        return false;
+    const QString answer = InputAnswers.takeFirst();
+    if (answer.isNull())
+        return false;
+    value = answer;
+    return true;
+}

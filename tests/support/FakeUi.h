@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -27,9 +28,15 @@ public:
     int OpenDialogCount = 0;
     int SaveDialogCount = 0;
     int FontDialogCount = 0;
+    // The answers to the coming input queries, first used first: a value
+    // confirms, a null string cancels; none left cancels. Each query is
+    // recorded as its caption and prompt.
+    QStringList InputAnswers;
+    QStringList InputQueries;
 
     int MessageBox(const QString& text, const QString& caption, int flags) override;
     bool ExecuteOpenDialog(TOpenDialog& dialog) override;
     bool ExecuteSaveDialog(TSaveDialog& dialog) override;
     bool ExecuteFontDialog(TFontDialog& dialog) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
 };

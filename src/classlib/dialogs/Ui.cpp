@@ -12,6 +12,7 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -118,6 +119,20 @@ int TQtUi::MessageBox(const QString& text, const QString& caption, int flags)
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     return IDOK;
+}
+
+bool TQtUi::InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    QInputDialog dialog(DialogParent());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 QStringList TQtUi::NameFilters(const TOpenDialog& dialog)

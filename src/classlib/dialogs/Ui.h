@@ -33,6 +33,9 @@ public:
     virtual bool ExecuteOpenDialog(TOpenDialog& dialog) = 0;
     virtual bool ExecuteSaveDialog(TSaveDialog& dialog) = 0;
     virtual bool ExecuteFontDialog(TFontDialog& dialog) = 0;
+    // Asks for one line of text, `value` shown first; true when confirmed,
+    // `value` then holding the answer.
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
 };
 
 // The UI in force: the installed one, else the Qt one.
@@ -46,6 +49,7 @@ public:
     bool ExecuteOpenDialog(TOpenDialog& dialog) override;
     bool ExecuteSaveDialog(TSaveDialog& dialog) override;
     bool ExecuteFontDialog(TFontDialog& dialog) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
 
     // Qt takes a filter's patterns from the last parentheses of its text and
     // splits them at blanks, so each entry becomes its exact description
