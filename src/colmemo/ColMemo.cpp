@@ -33,6 +33,10 @@ TColorMemo::TColorMemo(QWidget* owner)
     RegisterHotSpotCursor();
     // Mouse moves without a button decide the hot-spot cursor.
     viewport()->setMouseTracking(true);
+    // The painter remembers how the scan stands inside long lines; an edit
+    // invalidates what lies after it.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { FPainter->TextChanged(std::int32_t(IndexFromCursorPos(position))); });
     connect(this, &QPlainTextEdit::textChanged, this, &TColorMemo::ChangeTest);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this] { ScrollBarHandled(Qt::Vertical); });
