@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <QWindow>
 
 #include <cstdio>
 #include <new>
@@ -145,6 +146,23 @@ void TApplication::Terminate()
         QCoreApplication::exit(0);
 }
 
+namespace {
+
+// Whether the widget shows in the frame: the preview's browser is a window of
+// its own embedded in a document window, and its keys are the frame's too.
+bool InFrame(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    if (window == Form1)
+        return true;
+    QWindow* handle = window->windowHandle();
+    while (handle && handle->parent())
+        handle = handle->parent();
+    return handle && handle == Form1->windowHandle();
+}
+
+} // namespace
+
 // Menu shortcuts belong to the menu merged into the frame, ahead of the
 // focused control: a key that is some item's shortcut is used up, whether the
 // item is enabled or not. Popups and modal dialogs keep their keys.
@@ -153,7 +171,7 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !Form1 || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != Form1 || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+    if (!InFrame(widget) || QApplication::activePopupWidget() || QApplication::activeModalWidget())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const int shortCut = ShortCutFromKey(key->key(), key->modifiers());
