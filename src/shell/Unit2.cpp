@@ -234,6 +234,9 @@ QWebEngineView* TForm2::Browser()
         auto window = std::make_unique<QWidget>();
         window->setObjectName(QStringLiteral("BrowserWindow"));
         window->setAttribute(Qt::WA_ShowWithoutActivating);
+        // The container sizes this window; unmarked, Qt would size it to its
+        // contents each time the tab shows it again.
+        window->setAttribute(Qt::WA_Resized);
         window->setWindowTitle(QStringLiteral("Browservorschau"));
         FillTab(window.get(), nullptr);
         TWebPreview* preview = module->CreatePreview(window.get());
