@@ -12,7 +12,6 @@
 #include "FileListBox.h"
 #include "FileNames.h"
 #include "Menus.h"
-#include "PreviewPage.h"
 #include "Printing.h"
 #include "SearchDialog.h"
 #include "ShellRequests.h"
@@ -21,16 +20,19 @@
 #include "Ui.h"
 #include "Unit1.h" // the frame this window belongs to (see Unit1.h)
 #include "Unit5.h"
+#include "WebPreview.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <QWindow>
+
+#include <memory>
 
 const QString kUnbenannt = QStringLiteral("Unbenannt");
 
@@ -115,7 +117,12 @@ TForm2::TForm2(QObject*) : QWidget(nullptr)
         show();
 }
 
-TForm2::~TForm2() = default;
+// The browser's window goes first: the container would delete its native
+// window from under it.
+TForm2::~TForm2()
+{
+    delete FBrowserWindow;
+}
 
 void HtmlRegelnAnlegen(TColorMemo* memo)
 {
@@ -233,34 +240,73 @@ void TForm2::CreateMenu()
 
 QWebEngineView* TForm2::Browser()
 {
-    if (!FBrowser) {
-        FBrowser = new QWebEngineView(TabSheet2);
-        FBrowser->setObjectName(QStringLiteral("Browser"));
-        FBrowser->setPage(new TPreviewPage(FBrowser));
-        // The documents are Windows-1252: a page without a charset of its own
-        // shows its umlauts as the editor does. Local pages keep the engine's
-        // safe defaults and may not reach remote addresses.
-        QWebEngineSettings* settings = FBrowser->settings();
-        settings->setDefaultTextEncoding(QStringLiteral("windows-1252"));
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        // The engine takes drops in inner widgets that it makes later, and
-        // would open any dropped link by itself; every one of them is watched.
-        FBrowser->installEventFilter(this);
-        for (QWidget* child : FBrowser->findChildren<QWidget*>())
+    if (!FPreview) {
+        TWebPreviewModule* module = WebPreviewModule();
+        // The browser draws through OpenGL, and Qt makes a widget window that
+        // takes such a child anew, with an OpenGL surface: the frame's window
+        // would be replaced under the user the first time a preview is shown.
+        // The browser gets a native window of its own instead, embedded in
+        // the tab; the frame's window stays as it was made.
+        auto window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("BrowserWindow"));
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        // The container sizes this window; unmarked, Qt would size it to its
+        // contents each time the tab shows it again.
+        window->setAttribute(Qt::WA_Resized);
+        window->setWindowTitle(QStringLiteral("Browservorschau"));
+        FillTab(window.get(), nullptr);
+        TWebPreview* preview = module->CreatePreview(window.get());
+        QWidget* browser = preview->Widget();
+        browser->setObjectName(QStringLiteral("Browser"));
+        window->layout()->addWidget(browser);
+        // The module has made the widget the browser draws into, so this
+        // window is made once, with the OpenGL surface that widget needs.
+        window->winId();
+        QWidget* container = QWidget::createWindowContainer(window->windowHandle(), TabSheet2);
+        container->setObjectName(QStringLiteral("BrowserContainer"));
+        TabSheet2->layout()->addWidget(container);
+        // Drags from the platform reach the frame's window, whose widget at
+        // the point is the container: it takes them for the browser. The
+        // engine takes drops in inner widgets that it makes later, and would
+        // open any dropped link by itself; every one of them is watched.
+        container->setAcceptDrops(true);
+        container->setFocusPolicy(Qt::ClickFocus);
+        container->installEventFilter(this);
+        browser->installEventFilter(this);
+        for (QWidget* child : browser->findChildren<QWidget*>())
             child->installEventFilter(this);
-        TabSheet2->layout()->addWidget(FBrowser);
+        FBrowserWindow = window.release();
+        FBrowserContainer = container;
+        FBrowser = browser;
+        FPreview = preview;
     }
-    return FBrowser;
+    return FPreview->View();
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
     if (FBrowser && watched->isWidgetType()
-        && (watched == FBrowser || FBrowser->isAncestorOf(static_cast<QWidget*>(watched)))) {
+        && (watched == FBrowser || watched == FBrowserContainer
+            || FBrowser->isAncestorOf(static_cast<QWidget*>(watched)))) {
         switch (event->type()) {
         case QEvent::ChildAdded:
             if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
                 child->installEventFilter(this);
+            break;
+        case QEvent::MouseButtonPress:
+            // A click into the page gives the keyboard to the browser, which
+            // gets it through the container: the platform leaves the focus
+            // with the frame's window.
+            if (watched != FBrowserContainer)
+                FBrowserContainer->setFocus(Qt::MouseFocusReason);
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (watched == FBrowserContainer) {
+                if (QWidget* focus = FBrowserWindow->focusWidget())
+                    QCoreApplication::sendEvent(focus, event);
+                return true;
+            }
             break;
         case QEvent::DragLeave:
             event->accept();
@@ -298,12 +344,8 @@ bool TForm2::BrowserDragEvent(QDropEvent* event)
 
 void TForm2::Navigate(const QString& fileName)
 {
-    QWebEngineView* browser = Browser();
-    const QUrl url = FileUrl(fileName);
-    if (browser->url() == url)
-        browser->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
-    else
-        browser->setUrl(url);
+    Browser();
+    FPreview->Show(FileUrl(fileName));
 }
 
 void TForm2::PageControl1Change(QObject*)

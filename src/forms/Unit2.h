@@ -20,6 +20,7 @@ class TMainMenu;
 class TMenuItem;
 class TSaveDialog;
 class TSearchDialog;
+class TWebPreview;
 
 extern const QString kUnbenannt;
 
@@ -42,9 +43,10 @@ public:
     QWidget* TabSheet2 = nullptr; // "Browservorschau"
     TColorMemo* Quelltext = nullptr;
     // The browser is made when it is first needed: starting the web engine
-    // would make opening every window slow.
+    // would make opening every window slow. The first one loads the web
+    // engine's module (an error when it cannot).
     QWebEngineView* Browser();
-    bool HasBrowser() const { return FBrowser != nullptr; }
+    bool HasBrowser() const { return FPreview != nullptr; }
     TSaveDialog* SaveDialog1 = nullptr;
     TFontDialog* FontDialog1 = nullptr;
 
@@ -203,5 +205,9 @@ private:
     bool BrowserDragEvent(QDropEvent* event);
 
     QString FCaption;
-    QWebEngineView* FBrowser = nullptr;
+    TWebPreview* FPreview = nullptr;
+    QWidget* FBrowser = nullptr;
+    // The browser's own top-level window, embedded in the tab by the container.
+    QWidget* FBrowserWindow = nullptr;
+    QWidget* FBrowserContainer = nullptr;
 };

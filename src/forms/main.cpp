@@ -8,8 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    // The web engine of the preview tabs shares OpenGL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here, though the preview's web engine
+    // wants it: the attribute alone makes the application load OpenGL at
+    // start. The preview's module makes the shared context when it is loaded.
     // The arguments name a file and nothing else: Qt would take its own
     // options (-style, -reverse, ...) out of them and act on them. They are
     // decoded as file names, so a name that is no valid UTF-8 still opens.

@@ -30,6 +30,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || fail "c
 
 # --- The program folder, the launcher and the icons.
 [ -x "$PROGRAM/Zentaril" ] || fail "no executable in the program folder"
+[ -f "$PROGRAM/libzentaril_preview.so" ] || fail "no preview module in the program folder"
 [ -d "$PROGRAM/Daten" ] || fail "no Daten folder beside the executable"
 cmp -s "$PROGRAM/zentaril.png" "$SOURCE/resources/zentaril.png" || fail "the icon is not beside the executable"
 [ -s "$PROGRAM/translations/qtbase_de.qm" ] || fail "Qt's German translations are not beside the executable"
@@ -114,6 +115,28 @@ done
 SHOWN=$(xdotool search --onlyvisible --pid "$APP" 2>/dev/null)
 [ "$(echo "$SHOWN" | wc -l)" -eq 1 ] ||
     fail "more than the main window is shown: $(for w in $SHOWN; do xdotool getwindowname "$w"; done)"
+
+# The preview: the web engine comes with its first showing, from the module
+# in the program folder, and the frame keeps its window. The tab
+# "Browservorschau" lies at a fixed place from the frame's corner while the
+# document window stays where it opened.
+grep -q libQt6WebEngineCore "/proc/$APP/maps" && fail "the web engine was loaded before the preview"
+eval "$(xdotool getwindowgeometry --shell "$WIN")"
+xdotool mousemove $((X + 287)) $((Y + 54)) click 1
+for _ in $(seq 100); do
+    grep -qF "$PROGRAM/libzentaril_preview.so" "/proc/$APP/maps" && break
+    sleep 0.2
+done
+grep -qF "$PROGRAM/libzentaril_preview.so" "/proc/$APP/maps" ||
+    fail "the preview did not load the installed module: $(grep -o '/[^ ]*preview[^ ]*' "/proc/$APP/maps" | sort -u)"
+sleep 2
+[ "$(xdotool search --onlyvisible --name '^Zentaril$')" = "$WIN" ] ||
+    fail "the frame's window changed with the preview: $(xdotool search --onlyvisible --name '^Zentaril$')"
+# The preview's window lies inside the frame's: no other top-level window.
+SHOWN=$(xdotool search --onlyvisible --maxdepth 1 --pid "$APP" 2>/dev/null)
+[ "$SHOWN" = "$WIN" ] ||
+    fail "windows besides the frame: $(for w in $SHOWN; do [ "$w" = "$WIN" ] || xdotool getwindowname "$w"; done)"
+xdotool windowfocus --sync "$WIN"
 
 # Ctrl+Q closes the (saved) document, the second Ctrl+Q quits.
 xdotool key --clearmodifiers ctrl+q

@@ -11,6 +11,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QWidget>
+#include <QWindow>
 
 TApplication* Application = nullptr;
 
@@ -86,6 +87,19 @@ bool TApplication::IsForm(const QWidget* window) const
     return false;
 }
 
+// The preview's browser is a window of its own embedded in a document window:
+// its keys are the main form's too.
+bool TApplication::InMainForm(QWidget* widget) const
+{
+    QWidget* window = widget->window();
+    if (window == MainForm)
+        return true;
+    QWindow* handle = window->windowHandle();
+    while (handle && handle->parent())
+        handle = handle->parent();
+    return handle && handle == MainForm->windowHandle();
+}
+
 int TApplication::Run()
 {
     MainForm->show();
@@ -129,7 +143,7 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !MainForm || !IsMainFormShortCut || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != MainForm || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+    if (!InMainForm(widget) || QApplication::activePopupWidget() || QApplication::activeModalWidget())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const int shortCut = ShortCutFromKey(key->key(), key->modifiers());

@@ -56,6 +56,8 @@ public:
     // Whether `window` is one of the windows made by CreateForm (message
     // boxes and common dialogs are not).
     bool IsForm(const QWidget* window) const;
+    // Whether `widget` shows in the main form, in a window embedded there too.
+    bool InMainForm(QWidget* widget) const;
     // Frees the long-lived windows in reverse order of creation.
     void DestroyForms();
     // Shows the main form and runs the message loop until Terminate.
