@@ -104,16 +104,18 @@ QString TMemo::ToDocumentText(const char* p, qsizetype size)
 
 QByteArray TMemo::Text() const
 {
-    return Bytes(nullptr);
+    return Bytes(nullptr, TFileFormat());
 }
 
-QByteArray TMemo::Bytes(const TProgressEvent& progress) const
+QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& format) const
 {
     // The document's own characters in one piece, a paragraph separator
     // between blocks (the text holds no such character of its own: every
     // separator that enters becomes a block); every character kept, the
     // no-break space too. One pass, no string per line.
     const QString raw = document()->toRawText();
+    const char* lineBreak = FileFormat::LineBreakBytes(format.LineBreaks);
+    const bool pair = lineBreak[1] != '\0';
     QByteArray out;
     out.resize(static_cast<qsizetype>(TextLength()));
     char* dst = out.data();
@@ -124,8 +126,9 @@ QByteArray TMemo::Bytes(const TProgressEvent& progress) const
         for (qsizetype i = from; i < to; ++i) {
             const char16_t c = src[i].unicode();
             if (c == QChar::ParagraphSeparator) {
-                *dst++ = '\r';
-                *dst++ = '\n';
+                *dst++ = lineBreak[0];
+                if (pair)
+                    *dst++ = lineBreak[1];
             } else {
                 *dst++ = static_cast<char>(Ansi::FromUnicode(c));
             }
@@ -188,6 +191,7 @@ void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress
     longest = qMax(longest, line);
     if (length > INT_MAX || longest > MaxLineLength)
         throw EOutOfResources();
+    const TFileFormat format = FileFormat::Detect(p, size_t(size));
 
     // The text goes in piece by piece, each piece a complete change: the
     // screen may be painted between pieces (a progress bar), and the base
@@ -209,6 +213,7 @@ void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress
         report(size + 9 * qint64(from), 10 * qint64(size));
     }
     doc->setUndoRedoEnabled(undo);
+    FFileFormat = format;
     // The caret and the view at the start, as after setting the text.
     setTextCursor(QTextCursor(doc));
     // Nothing of the file is kept but the text: its bytes and the old text
@@ -225,7 +230,7 @@ void TMemo::SaveToFile(const QString& fileName, const TProgressEvent& progress) 
         if (progress)
             progress(done, total);
     };
-    const QByteArray bytes = Bytes([&](qint64 done, qint64 total) { report(done, 2 * total); });
+    const QByteArray bytes = Bytes([&](qint64 done, qint64 total) { report(done, 2 * total); }, FFileFormat);
     WriteDocumentFile(fileName, bytes,
                       [&](qint64 done, qint64 total) { report(total + done, 2 * qMax<qint64>(total, 1)); });
 }

@@ -4,6 +4,7 @@
 // CR LF line breaks, positions that count every line break as two characters,
 // one undo step, a modified flag.
 #include "DocumentFile.h"
+#include "FileFormat.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -45,15 +46,22 @@ public:
     // Length of the whole text, line breaks counted as two.
     qint64 TextLength() const;
     // Lines.LoadFromFile: the bytes of a regular file become the text (line
-    // breaks made CR LF). Raises EFOpenError, EOutOfResources (a text longer
+    // breaks made CR LF), and their format the document's. Raises EFOpenError, EOutOfResources (a text longer
     // than the positions reach, or a line longer than MaxLineLength), or
     // Exception for NUL bytes; the memo is unchanged then. `progress` hears
     // of every block read and put in.
     void LoadFromFile(const QString& fileName, const TProgressEvent& progress = nullptr);
-    // Lines.SaveToFile: the text byte for byte, the file keeping its identity
-    // (WriteDocumentFile). Raises EFCreateError. `progress` hears of the
-    // bytes made and written.
+    // Lines.SaveToFile: the text in the document's format, the file keeping
+    // its identity (WriteDocumentFile). Raises EFCreateError. `progress`
+    // hears of the bytes made and written.
     void SaveToFile(const QString& fileName, const TProgressEvent& progress = nullptr) const;
+    // The whole text as SaveToFile writes it.
+    QByteArray FileBytes() const { return Bytes(nullptr, FFileFormat); }
+
+    // How the text is stored in its file: taken from the file loaded last,
+    // used by every save. A new memo has the format of new documents.
+    const TFileFormat& FileFormat() const { return FFileFormat; }
+    void SetFileFormat(const TFileFormat& format) { FFileFormat = format; }
 
     // The longest line a file may have to be loaded: twice a large minified
     // page. The base control lays a line out whole, for every change in it:
@@ -176,9 +184,10 @@ private:
     void ExtendTo(const QPoint& point);
     // Asks OnDragOver about the drag; false when it is unassigned.
     bool DragAccepted(QDropEvent* event, TDragState state);
-    // The whole text as Text() gives it, `progress` hearing of the bytes.
-    QByteArray Bytes(const TProgressEvent& progress) const;
+    // The whole text in `format`, `progress` hearing of the bytes.
+    QByteArray Bytes(const TProgressEvent& progress, const TFileFormat& format) const;
 
+    TFileFormat FFileFormat;
     TScrollStyle FScrollBars = ssVertical;
     bool FLastWasUndo = false;
     bool FForeignCharRefs = false;

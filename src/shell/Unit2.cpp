@@ -145,6 +145,10 @@ void TForm2::CreateMenu()
     ffnen1 = Datei1->Add(QStringLiteral("Öffnen..."), 16463);
     Speichern1 = Datei1->Add(QStringLiteral("Speichern"), 16467);
     Speichernunter1 = Datei1->Add(QStringLiteral("Speichern unter..."));
+    Zeilenende1 = Datei1->Add(QStringLiteral("Zeilenende"));
+    ZeilenendeCrLf1 = Zeilenende1->Add(QStringLiteral("CR LF (Windows)"));
+    ZeilenendeLf1 = Zeilenende1->Add(QStringLiteral("LF (Linux, macOS)"));
+    ZeilenendeCr1 = Zeilenende1->Add(QStringLiteral("CR (klassisches Mac OS)"));
     N9 = Datei1->Add(QStringLiteral("-"));
     ImStandardprogrammanzeigen1 = Datei1->Add(QStringLiteral("Im Standardprogramm anzeigen"), 114);
     Programmlisteaufrufen1 = Datei1->Add(QStringLiteral("Programmliste aufrufen"), 115);
@@ -169,6 +173,7 @@ void TForm2::CreateMenu()
     Zeilenumbruch1 = Bearbeiten1->Add(QStringLiteral("Zeilenumbruch"));
     Zeilenumbruch1->SetChecked(true);
     Schriftart1 = Bearbeiten1->Add(QStringLiteral("Schriftart"));
+    FormatAnzeigen();
 
     Fenster1 = MainMenu1->Add(QStringLiteral("Fenster"));
     Gekachelt1 = Fenster1->Add(QStringLiteral("Gekachelt"));
@@ -187,6 +192,10 @@ void TForm2::CreateMenu()
     Speichern1->OnClick = [this](QObject* s) { Speichern1Click(s); };
     Speichernunter1->OnClick = [this](QObject* s) { Speichernunter1Click(s); };
     Schlieen1->OnClick = [this](QObject* s) { Schlieen1Click(s); };
+    Zeilenende1->OnClick = [this](QObject*) { FormatAnzeigen(); };
+    ZeilenendeCrLf1->OnClick = [this](QObject*) { ZeilenendeClick(lbCrLf); };
+    ZeilenendeLf1->OnClick = [this](QObject*) { ZeilenendeClick(lbLf); };
+    ZeilenendeCr1->OnClick = [this](QObject*) { ZeilenendeClick(lbCr); };
     Programmlisteaufrufen1->OnClick = [this](QObject* s) { Programmlisteaufrufen1Click(s); };
     Drucken1->OnClick = [this](QObject* s) { Drucken1Click(s); };
     Druckeinstellungen1->OnClick = [this](QObject* s) { Druckeinstellungen1Click(s); };
@@ -372,7 +381,27 @@ void TForm2::DateiLaden(const QString& Dateiname)
     Quelltext->SetForeignCharRefs(html);
     for (int i = 0; i <= 2; ++i)
         Quelltext->ColorRules()->Items(i)->Enabled = html;
+    FormatAnzeigen();
     Quelltext->Refresh();
+}
+
+void TForm2::FormatAnzeigen()
+{
+    const TLineBreakStyle style = Quelltext->FileFormat().LineBreaks;
+    ZeilenendeCrLf1->SetChecked(style == lbCrLf);
+    ZeilenendeLf1->SetChecked(style == lbLf);
+    ZeilenendeCr1->SetChecked(style == lbCr);
+}
+
+void TForm2::ZeilenendeClick(TLineBreakStyle style)
+{
+    TFileFormat format = Quelltext->FileFormat();
+    if (format.LineBreaks == style)
+        return;
+    format.LineBreaks = style;
+    Quelltext->SetFileFormat(format);
+    Quelltext->SetModified(true);
+    FormatAnzeigen();
 }
 
 void TForm2::Neu1Click(QObject* Sender)

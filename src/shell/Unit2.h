@@ -53,6 +53,12 @@ public:
     TMenuItem* ffnen1 = nullptr;
     TMenuItem* Speichern1 = nullptr;
     TMenuItem* Speichernunter1 = nullptr;
+    // "Zeilenende": the document's line-break style, one entry checked (none
+    // for a file of mixed line breaks until one is picked).
+    TMenuItem* Zeilenende1 = nullptr;
+    TMenuItem* ZeilenendeCrLf1 = nullptr;
+    TMenuItem* ZeilenendeLf1 = nullptr;
+    TMenuItem* ZeilenendeCr1 = nullptr;
     TMenuItem* N9 = nullptr;
     TMenuItem* ImStandardprogrammanzeigen1 = nullptr;
     TMenuItem* Programmlisteaufrufen1 = nullptr;
@@ -122,6 +128,9 @@ public:
     void Speichern1Click(QObject* Sender);
     void Speichernunter1Click(QObject* Sender);
     void SaveDialog1TypeChange(QObject* Sender);
+    // Makes `style` the document's line-break style; a change marks the
+    // document modified, and the next save writes it.
+    void ZeilenendeClick(TLineBreakStyle style);
     void Schlieen1Click(QObject* Sender);
     // Starts printing the caption and the text, in the memo's font, on the
     // default printer and returns; the job goes on while the program does.
@@ -174,6 +183,8 @@ protected:
 
 private:
     void CreateMenu();
+    // The check marks of "Zeilenende" as the document's format has them.
+    void FormatAnzeigen();
     // Shows the file in the preview; the same file again is reloaded from
     // disk, keeping the page's scroll position.
     void Navigate(const QString& fileName);
