@@ -2,11 +2,14 @@
 // kept on saving, typed into.
 #include "ColMemo.h"
 #include "Menus.h"
+#include "Ui.h"
 #include "ProgramFixture.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +67,9 @@ private slots:
     void typedCharactersAreSavedInTheEncoding_data();
     void typedCharactersAreSavedInTheEncoding();
     void outsideTheBmpIsOneCaretStep();
+    void encodingChosenInTheMenu_data();
+    void encodingChosenInTheMenu();
+    void utf16ShownAndConverted();
 
 private:
     std::unique_ptr<TProgramFixture> P;
@@ -218,6 +224,109 @@ void tst_DocumentEncoding::outsideTheBmpIsOneCaretStep()
     QTest::keyClick(doc->Quelltext, Qt::Key_Backspace);
     doc->Speichern1Click(doc->Speichern1);
     QCOMPARE(ReadFileBytes(Path("t.txt")), QByteArray("axb"));
+}
+
+const QString kQuestion = QStringLiteral(
+    "Der Text enthält Zeichen, die in Windows-1252 fehlen. Sie werden als &#…; (HTML) bzw. ? gespeichert. "
+    "Fortfahren?");
+
+void tst_DocumentEncoding::encodingChosenInTheMenu_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("converted"); // the text after the change to Windows-1252
+    QTest::newRow("page") << "s.htm" << QStringLiteral("Größe &#969; &#128512;\n");
+    QTest::newRow("text") << "t.txt" << QStringLiteral("Größe ? ?\n");
+}
+
+// Converting between the three encodings and back; Windows-1252 asks when
+// characters would be lost, and the screen then shows what is saved.
+void tst_DocumentEncoding::encodingChosenInTheMenu()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, converted);
+    const QString text = QStringLiteral("Größe ω \U0001F600\n");
+    TForm2* doc = Open(name, text.toUtf8());
+    TMenuItem* entries[] = {doc->KodierungAnsi1, doc->KodierungUtf81, doc->KodierungUtf8Bom1, doc->KodierungUtf161};
+    QCOMPARE(doc->Kodierung1->Parent(), doc->Datei1);
+    QCOMPARE(doc->Kodierung1->Caption(), QStringLiteral("Kodierung"));
+    const QString captions[] = {"Windows-1252 (ANSI)", "UTF-8", "UTF-8 mit BOM"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(entries[i]->Caption(), captions[i]);
+        QCOMPARE(doc->Kodierung1->Popup()->actions().at(i), entries[i]->Action());
+    }
+    QCOMPARE(doc->KodierungUtf161->Action()->isVisible(), false);
+    auto checked = [&] {
+        int which = -1;
+        for (int i = 0; i < 4; ++i)
+            if (entries[i]->Checked()) {
+                if (which >= 0)
+                    return -2;
+                which = i;
+            }
+        return which;
+    };
+    QCOMPARE(checked(), 1);
+
+    doc->KodierungUtf8Bom1->Action()->trigger();
+    QCOMPARE(checked(), 2);
+    QCOMPARE(doc->Quelltext->Modified(), true);
+    doc->Speichern1Click(doc->Speichern1);
+    QCOMPARE(ReadFileBytes(Path(name)), "\xEF\xBB\xBF" + text.toUtf8());
+
+    // Refused: nothing changes.
+    P->Ui.Answers = {IDNO};
+    doc->KodierungAnsi1->Action()->trigger();
+    QCOMPARE(P->Ui.Messages.size(), 1);
+    QCOMPARE(P->Ui.Messages[0].Text, kQuestion);
+    QCOMPARE(P->Ui.Messages[0].Caption, QStringLiteral("Zentaril"));
+    QCOMPARE(P->Ui.Messages[0].Flags, int(MB_YESNO + MB_ICONQUESTION));
+    QCOMPARE(checked(), 2);
+    QCOMPARE(doc->Quelltext->Modified(), false);
+    QCOMPARE(doc->Quelltext->toPlainText(), text);
+
+    P->Ui.Answers = {IDYES};
+    doc->KodierungAnsi1->Action()->trigger();
+    QCOMPARE(P->Ui.Messages.size(), 2);
+    QCOMPARE(checked(), 0);
+    QCOMPARE(doc->Quelltext->toPlainText(), converted);
+    QCOMPARE(doc->Quelltext->Modified(), true);
+    doc->Speichern1Click(doc->Speichern1);
+    QCOMPARE(ReadFileBytes(Path(name)), converted.toLatin1());
+
+    // Back to UTF-8: nothing to ask, the same characters in UTF-8.
+    doc->KodierungUtf81->Action()->trigger();
+    QCOMPARE(P->Ui.Messages.size(), 2);
+    QCOMPARE(checked(), 1);
+    doc->Speichern1Click(doc->Speichern1);
+    QCOMPARE(ReadFileBytes(Path(name)), converted.toUtf8());
+    // A text the code page holds goes to Windows-1252 without a question.
+    doc->KodierungAnsi1->Action()->trigger();
+    QCOMPARE(P->Ui.Messages.size(), 2);
+    doc->Speichern1Click(doc->Speichern1);
+    QCOMPARE(ReadFileBytes(Path(name)), converted.toLatin1());
+
+    // New documents are Windows-1252.
+    Form1->Neu1Click(nullptr);
+    TForm2* fresh = Form1->ActiveMDIChild();
+    QCOMPARE(fresh->KodierungAnsi1->Checked(), true);
+    QCOMPARE(fresh->KodierungUtf81->Checked(), false);
+}
+
+void tst_DocumentEncoding::utf16ShownAndConverted()
+{
+    TForm2* doc = Open(QStringLiteral("t.txt"), QByteArray("\xFE\xFF\0\xE4\0\n\x03\xC9\x41", 9));
+    QCOMPARE(doc->Quelltext->toPlainText(), QStringLiteral("ä\nω"));
+    QCOMPARE(doc->KodierungUtf161->Action()->isVisible(), true);
+    QCOMPARE(doc->KodierungUtf161->Checked(), true);
+    QCOMPARE(doc->KodierungUtf161->Caption(), QStringLiteral("UTF-16 BE"));
+    QCOMPARE(doc->KodierungUtf81->Checked(), false);
+    doc->KodierungUtf161->Action()->trigger();
+    QCOMPARE(doc->Quelltext->Modified(), false);
+
+    doc->KodierungUtf81->Action()->trigger();
+    QCOMPARE(doc->KodierungUtf161->Action()->isVisible(), false);
+    doc->Speichern1Click(doc->Speichern1);
+    QCOMPARE(ReadFileBytes(Path("t.txt")), QByteArray("\xC3\xA4\n\xCF\x89"));
 }
 
 QTEST_MAIN(tst_DocumentEncoding)

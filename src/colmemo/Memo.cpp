@@ -496,6 +496,36 @@ QString TMemo::Admissible(const QString& text) const
     return Ansi::Admissible(text, FForeignCharRefs);
 }
 
+bool TMemo::FitsCodePage() const
+{
+    const QString raw = document()->toRawText();
+    for (const QChar c : raw)
+        if (c != QChar::ParagraphSeparator && !Ansi::IsEncodable(c.unicode()))
+            return false;
+    return true;
+}
+
+void TMemo::ConvertToCodePage()
+{
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QString admitted = Ansi::Admissible(text, FForeignCharRefs);
+        if (admitted == text)
+            continue;
+        edit.setPosition(block.position());
+        edit.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        edit.insertText(admitted);
+        block = edit.block();
+    }
+    edit.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    FLastWasUndo = false;
+}
+
 QChar TMemo::KeyPress(QChar key)
 {
     OnKeyPress(this, key);

@@ -99,6 +99,11 @@ public:
     void SetForeignCharRefs(bool on) { FForeignCharRefs = on; }
     // `text` as it would enter the memo now.
     QString Admissible(const QString& text) const;
+    // True when the code page holds every character of the text.
+    bool FitsCodePage() const;
+    // Every character the code page lacks made what Ansi::Admissible makes
+    // of it ("&#969;" or "?"), as a change that cannot be undone.
+    void ConvertToCodePage();
 
     // --- clipboard and selection commands ---
     void CutToClipboard();

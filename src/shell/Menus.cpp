@@ -118,6 +118,12 @@ TMenuItem* TMenuItem::Add(const QString& caption, int shortCut)
     return item;
 }
 
+void TMenuItem::SetCaption(const QString& caption)
+{
+    FCaption = caption;
+    UpdateAction();
+}
+
 void TMenuItem::SetEnabled(bool value)
 {
     FEnabled = value;

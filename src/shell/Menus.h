@@ -34,6 +34,7 @@ public:
     TMenuItem* Add(const QString& caption, int shortCut = 0);
 
     QString Caption() const { return FCaption; }
+    void SetCaption(const QString& caption);
     int ShortCut() const { return FShortCut; }
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool value);

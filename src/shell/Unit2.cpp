@@ -149,6 +149,11 @@ void TForm2::CreateMenu()
     ZeilenendeCrLf1 = Zeilenende1->Add(QStringLiteral("CR LF (Windows)"));
     ZeilenendeLf1 = Zeilenende1->Add(QStringLiteral("LF (Linux, macOS)"));
     ZeilenendeCr1 = Zeilenende1->Add(QStringLiteral("CR (klassisches Mac OS)"));
+    Kodierung1 = Datei1->Add(QStringLiteral("Kodierung"));
+    KodierungAnsi1 = Kodierung1->Add(QStringLiteral("Windows-1252 (ANSI)"));
+    KodierungUtf81 = Kodierung1->Add(QStringLiteral("UTF-8"));
+    KodierungUtf8Bom1 = Kodierung1->Add(QStringLiteral("UTF-8 mit BOM"));
+    KodierungUtf161 = Kodierung1->Add(QStringLiteral("UTF-16"));
     N9 = Datei1->Add(QStringLiteral("-"));
     ImStandardprogrammanzeigen1 = Datei1->Add(QStringLiteral("Im Standardprogramm anzeigen"), 114);
     Programmlisteaufrufen1 = Datei1->Add(QStringLiteral("Programmliste aufrufen"), 115);
@@ -196,6 +201,11 @@ void TForm2::CreateMenu()
     ZeilenendeCrLf1->OnClick = [this](QObject*) { ZeilenendeClick(lbCrLf); };
     ZeilenendeLf1->OnClick = [this](QObject*) { ZeilenendeClick(lbLf); };
     ZeilenendeCr1->OnClick = [this](QObject*) { ZeilenendeClick(lbCr); };
+    Kodierung1->OnClick = [this](QObject*) { FormatAnzeigen(); };
+    KodierungAnsi1->OnClick = [this](QObject*) { KodierungClick(teWindows1252); };
+    KodierungUtf81->OnClick = [this](QObject*) { KodierungClick(teUtf8); };
+    KodierungUtf8Bom1->OnClick = [this](QObject*) { KodierungClick(teUtf8Bom); };
+    KodierungUtf161->OnClick = [this](QObject*) { FormatAnzeigen(); };
     Programmlisteaufrufen1->OnClick = [this](QObject* s) { Programmlisteaufrufen1Click(s); };
     Drucken1->OnClick = [this](QObject* s) { Drucken1Click(s); };
     Druckeinstellungen1->OnClick = [this](QObject* s) { Druckeinstellungen1Click(s); };
@@ -228,9 +238,10 @@ QWebEngineView* TForm2::Browser()
     if (!FBrowser) {
         FBrowser = new QWebEngineView(TabSheet2);
         FBrowser->setObjectName(QStringLiteral("Browser"));
-        // The documents are Windows-1252: a page without a charset of its own
-        // shows its umlauts as the editor does. Local pages keep the engine's
-        // safe defaults and may not reach remote addresses.
+        // A page without a charset of its own is read in its document's
+        // encoding (Navigate), so it shows its umlauts as the editor does.
+        // Local pages keep the engine's safe defaults and may not reach
+        // remote addresses.
         QWebEngineSettings* settings = FBrowser->settings();
         settings->setDefaultTextEncoding(QStringLiteral("windows-1252"));
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -287,9 +298,15 @@ bool TForm2::BrowserDragEvent(QDropEvent* event)
     return true;
 }
 
-void TForm2::Navigate(const QString& fileName)
+void TForm2::Navigate(const QString& fileName, bool ownFile)
 {
     QWebEngineView* browser = Browser();
+    const TTextEncoding encoding = ownFile ? Quelltext->FileFormat().Encoding : teWindows1252;
+    const char* name = encoding == teUtf8 || encoding == teUtf8Bom ? "utf-8"
+                       : encoding == teUtf16Le                     ? "utf-16le"
+                       : encoding == teUtf16Be                     ? "utf-16be"
+                                                                   : "windows-1252";
+    browser->settings()->setDefaultTextEncoding(QString::fromLatin1(name));
     const QUrl url = FileUrl(fileName);
     if (browser->url() == url)
         browser->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
@@ -307,7 +324,7 @@ void TForm2::PageControl1Change(QObject*)
         return;
     }
     if (IsHtmlName(Caption()))
-        Navigate(Caption());
+        Navigate(Caption(), true);
 }
 
 // The file as last saved goes to the desktop; the text is not saved.
@@ -357,7 +374,7 @@ void TForm2::BrowserDragDrop(QObject*, QObject* Source, int, int)
         return;
     const QString path = Form1->FileListBox1->FileName();
     if (FileExists(path) && IsHtmlName(path))
-        Navigate(path);
+        Navigate(path, false);
 }
 
 void TForm2::SetCaption(const QString& caption)
@@ -391,6 +408,39 @@ void TForm2::FormatAnzeigen()
     ZeilenendeCrLf1->SetChecked(style == lbCrLf);
     ZeilenendeLf1->SetChecked(style == lbLf);
     ZeilenendeCr1->SetChecked(style == lbCr);
+    const TTextEncoding encoding = Quelltext->FileFormat().Encoding;
+    KodierungAnsi1->SetChecked(encoding == teWindows1252);
+    KodierungUtf81->SetChecked(encoding == teUtf8);
+    KodierungUtf8Bom1->SetChecked(encoding == teUtf8Bom);
+    const bool utf16 = encoding == teUtf16Le || encoding == teUtf16Be;
+    KodierungUtf161->SetChecked(utf16);
+    KodierungUtf161->Action()->setVisible(utf16);
+    if (utf16) {
+        // Renamed through the item, so its shown text follows.
+        KodierungUtf161->SetCaption(encoding == teUtf16Le ? QStringLiteral("UTF-16 LE") : QStringLiteral("UTF-16 BE"));
+    }
+}
+
+void TForm2::KodierungClick(TTextEncoding encoding)
+{
+    TFileFormat format = Quelltext->FileFormat();
+    if (format.Encoding == encoding)
+        return;
+    if (encoding == teWindows1252 && !Quelltext->FitsCodePage()) {
+        const int answer = Ui().MessageBox(
+            QStringLiteral("Der Text enthält Zeichen, die in Windows-1252 fehlen. Sie werden als &#…; (HTML) bzw. ? "
+                           "gespeichert. Fortfahren?"),
+            QStringLiteral("Zentaril"), MB_YESNO + MB_ICONQUESTION);
+        if (answer != IDYES)
+            return;
+        // The screen shows again what is saved.
+        Quelltext->ConvertToCodePage();
+    }
+    format.Encoding = encoding;
+    format.OddByte = -1;
+    Quelltext->SetFileFormat(format);
+    Quelltext->SetModified(true);
+    FormatAnzeigen();
 }
 
 void TForm2::ZeilenendeClick(TLineBreakStyle style)
