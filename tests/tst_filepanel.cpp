@@ -216,6 +216,8 @@ void tst_FilePanel::startDirectory_data()
     QTest::newRow("CR alone ends the line") << QByteArray("web\rfehlt") << "web" << "";
     QTest::newRow("byte 26 ends the file") << QByteArray("web\x1A/unter") << "web" << "";
     QTest::newRow("Windows-1252") << QByteArray("\xDC" "bung") << QString::fromUtf8("Übung") << "";
+    QTest::newRow("UTF-8, absolute") << QByteArray("%1/\xC3\x9C" "bung\r\n") << QString::fromUtf8("Übung") << "";
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "web\r\n") << "web" << "";
     QTest::newRow("empty file") << QByteArray("") << "." << "";
     QTest::newRow("empty first line") << QByteArray("\r\nweb") << "." << "";
     QTest::newRow("the directory already shown") << QByteArray("%1") << "." << "";
