@@ -5,6 +5,7 @@
 #include "ColMemo.h"
 #include "ContactLinks.h"
 #include "DesktopDrops.h"
+#include "DirectoryEntries.h"
 #include "EditCommands.h"
 #include "Errors.h"
 #include "FileListBox.h"
@@ -381,7 +382,7 @@ void TForm2::SetCaption(const QString& caption)
 {
     FCaption = caption;
     // "[*]" in a window title is Qt's modification mark; doubled it shows as is.
-    QString shown = caption;
+    QString shown = DisplayFileName(caption);
     shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(shown);
 }
@@ -643,7 +644,7 @@ void TForm2::SpeichernAbfragen(QObject* Sender)
 {
     if (!Quelltext->Modified())
         return;
-    const int answer = Ui().MessageBox(Caption() + QStringLiteral(" speichern?"), QStringLiteral("Zentaril"),
+    const int answer = Ui().MessageBox(DisplayFileName(Caption()) + QStringLiteral(" speichern?"), QStringLiteral("Zentaril"),
                                        MB_YESNO + MB_ICONWARNING);
     if (answer == IDYES)
         Speichern1Click(Sender);
