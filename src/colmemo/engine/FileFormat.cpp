@@ -61,7 +61,46 @@ TLineBreakStyle LineBreaksOf(const Units& p, std::size_t n)
 
 TLineBreakStyle DetectLineBreaks(const char* text, std::size_t length)
 {
-    return LineBreaksOf<char>(text, length);
+    if (length == 0)
+        return lbCrLf;
+    // Without a CR (a file made on Linux) the library's search decides.
+    if (!std::memchr(text, '\r', length))
+        return std::memchr(text, '\n', length) ? lbLf : lbCrLf;
+    // Words of eight bytes without a CR or LF are passed whole; a page has
+    // a line break every few dozen bytes, so most words are.
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const auto holdsZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    unsigned seen = 0;
+    std::size_t i = 0;
+    while (i < length) {
+        if (i + 8 <= length) {
+            std::uint64_t word;
+            std::memcpy(&word, text + i, 8);
+            if (!holdsZero(word ^ (ones * '\r')) && !holdsZero(word ^ (ones * '\n'))) {
+                i += 8;
+                continue;
+            }
+        }
+        const char c = text[i];
+        if (c == '\r') {
+            if (i + 1 < length && text[i + 1] == '\n') {
+                seen |= 1u << lbCrLf;
+                ++i;
+            } else {
+                seen |= 1u << lbCr;
+            }
+        } else if (c == '\n') {
+            seen |= 1u << lbLf;
+        }
+        ++i;
+        if (seen & (seen - 1))
+            return lbMixed;
+    }
+    switch (seen) {
+    case 1u << lbLf: return lbLf;
+    case 1u << lbCr: return lbCr;
+    default: return lbCrLf;
+    }
 }
 
 TLineBreakStyle DetectLineBreaks(const char16_t* text, std::size_t length)
