@@ -91,7 +91,8 @@ public:
     // --- text that enters from outside ---
     // What the memo shows is what is saved: every character that enters it
     // (typed, committed by an input method, pasted, dropped, inserted by the
-    // program) is one the code page holds, or a line break. A character
+    // program) is one the file's encoding holds (in Windows-1252, one the
+    // code page holds), or a line break. A character
     // outside the code page enters as a decimal character reference
     // ("&#969;") while ForeignCharRefs is set, else as "?". The document
     // window keeps it in step with its AutoUmlaut mode.
