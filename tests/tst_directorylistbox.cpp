@@ -251,20 +251,20 @@ void tst_DirectoryListBox::removedEntryGoesToTheErrorBox()
     QCOMPARE(list.GetItemPath(list.ItemIndex()), FDir);
 }
 
-// A subdirectory whose name is no valid UTF-8 is listed (U+FFFD in place of
-// the byte) and entered by its bytes.
+// A subdirectory whose name is no valid UTF-8 is listed (as its
+// Windows-1252 reading) and entered by its bytes.
 void tst_DirectoryListBox::nameThatIsNoUtf8()
 {
     const QByteArray raw = EncodeFileName(FDir) + "/alt-\xE4";
     QVERIFY(::mkdir(raw, 0755) == 0);
     TDirectoryListBox list;
-    const int row = int(list.Items().indexOf(QStringLiteral("alt-\uFFFD")));
+    const int row = int(list.Items().indexOf(QStringLiteral("alt-ä")));
     QVERIFY(row >= 0);
     list.SetItemIndex(row);
     QTest::keyClick(&list, Qt::Key_Return);
     QCOMPARE(WorkingDirectoryBytes(), raw);
     QCOMPARE(EncodeFileName(list.Directory()), raw);
-    QCOMPARE(list.item(list.ItemIndex())->text(), QStringLiteral("alt-\uFFFD"));
+    QCOMPARE(list.item(list.ItemIndex())->text(), QStringLiteral("alt-ä"));
     QDir::setCurrent(FDir);
     ::rmdir(raw);
 }

@@ -1,13 +1,19 @@
 // The document window: loading, the title convention, saving, the save
 // dialog's types and memory, and the save question on closing.
 #include "ColMemo.h"
+#include "ListBox.h"
 #include "Menus.h"
 #include "ProgramFixture.h"
+#include "EditCommands.h"
 #include "StdDialogs.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,8 +63,11 @@ private slots:
     void cleanup();
 
     void newWindow();
-    void lineBreaksBecomeCrLf_data();
-    void lineBreaksBecomeCrLf();
+    void lineBreaksKept_data();
+    void lineBreaksKept();
+    void insertedLinesTakeTheFilesStyle();
+    void styleChosenInTheMenu();
+    void everySavePathKeepsTheStyle();
     void everyByteSurvivesLoadAndSave();
     void extensionSwitchesModes_data();
     void extensionSwitchesModes();
@@ -138,27 +147,164 @@ void tst_Document::newWindow()
     }
 }
 
-void tst_Document::lineBreaksBecomeCrLf_data()
+// Inside the editor every line break is CR LF; the file gets the style it
+// was read with. A file with no line break takes the style of new documents,
+// a file of mixed line breaks is written with CR LF.
+void tst_Document::lineBreaksKept_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QByteArray>("text");
-    QTest::newRow("LF") << QByteArray("a\nb\n\nc") << QByteArray("a\r\nb\r\n\r\nc");
-    QTest::newRow("CR") << QByteArray("a\rb\r\rc\r") << QByteArray("a\r\nb\r\n\r\nc\r\n");
-    QTest::newRow("mixed") << QByteArray("\na\r\nb\rc\n\rd") << QByteArray("\r\na\r\nb\r\nc\r\n\r\nd");
-    QTest::newRow("LF CR is two breaks") << QByteArray("x\n\ry") << QByteArray("x\r\n\r\ny");
-    QTest::newRow("CR LF kept") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+    QTest::addColumn<QByteArray>("text");  // as the editor holds it
+    QTest::addColumn<QByteArray>("saved"); // saved unchanged
+    QTest::addColumn<int>("style");
+    QTest::newRow("LF") << QByteArray("a\nb\n\nc") << QByteArray("a\r\nb\r\n\r\nc") << QByteArray("a\nb\n\nc")
+                        << int(lbLf);
+    QTest::newRow("LF, last line ends") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n")
+                                        << int(lbLf);
+    QTest::newRow("LF, empty lines only") << QByteArray("\n\n\n") << QByteArray("\r\n\r\n\r\n")
+                                          << QByteArray("\n\n\n") << int(lbLf);
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n")
+                           << int(lbCrLf);
+    QTest::newRow("CR") << QByteArray("a\rb\r\rc\r") << QByteArray("a\r\nb\r\n\r\nc\r\n") << QByteArray("a\rb\r\rc\r")
+                        << int(lbCr);
+    QTest::newRow("mixed") << QByteArray("\na\r\nb\rc\n\rd") << QByteArray("\r\na\r\nb\r\nc\r\n\r\nd")
+                           << QByteArray("\r\na\r\nb\r\nc\r\n\r\nd") << int(lbMixed);
+    QTest::newRow("LF CR is two breaks") << QByteArray("x\n\ry") << QByteArray("x\r\n\r\ny")
+                                         << QByteArray("x\r\n\r\ny") << int(lbMixed);
+    QTest::newRow("CR LF, then a lone LF") << QByteArray("a\r\n\nb") << QByteArray("a\r\n\r\nb")
+                                           << QByteArray("a\r\n\r\nb") << int(lbMixed);
+    QTest::newRow("no line break") << QByteArray("abc") << QByteArray("abc") << QByteArray("abc") << int(lbCrLf);
+    QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray() << int(lbCrLf);
+    const QByteArray manyLf(2000000, '\n');
+    QByteArray manyCrLf;
+    for (int i = 0; i < 2000000; ++i)
+        manyCrLf.append("\r\n", 2);
+    QTest::newRow("2 million empty lines, LF") << manyLf << manyCrLf << manyLf << int(lbLf);
 }
 
-void tst_Document::lineBreaksBecomeCrLf()
+void tst_Document::lineBreaksKept()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, text);
+    QFETCH(QByteArray, saved);
+    QFETCH(int, style);
     WriteFileBytes(Path("t.txt"), file);
     TForm2* doc = NewDoc();
     doc->DateiLaden(Path("t.txt"));
     QCOMPARE(doc->Quelltext->Text(), text);
+    QCOMPARE(int(doc->Quelltext->FileFormat().LineBreaks), style);
+    const bool shown[] = {doc->ZeilenendeCrLf1->Checked(), doc->ZeilenendeLf1->Checked(),
+                          doc->ZeilenendeCr1->Checked()};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(shown[i], style == i);
     doc->Speichern1Click(doc->Speichern1);
-    QCOMPARE(ReadFileBytes(Path("t.txt")), text);
+    QCOMPARE(ReadFileBytes(Path("t.txt")), saved);
+
+    // Edited at the start and at the end, the lines in between keep their
+    // breaks.
+    doc->DateiLaden(Path("t.txt"));
+    QTest::keyClick(doc->Quelltext, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(doc->Quelltext, "X");
+    doc->Speichern1Click(doc->Speichern1);
+    QCOMPARE(ReadFileBytes(Path("t.txt")), "X" + saved);
+    QTest::keyClick(doc->Quelltext, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(doc->Quelltext, "Y");
+    doc->Speichern1Click(doc->Speichern1);
+    QCOMPARE(ReadFileBytes(Path("t.txt")), "X" + saved + "Y");
+}
+
+// Lines that enter an LF file from the keyboard, the clipboard, a snippet
+// or the date command are saved with LF like the rest.
+void tst_Document::insertedLinesTakeTheFilesStyle()
+{
+    WriteFileBytes(Path("lf.htm"), "<p>\n</p>\n");
+    TForm2* doc = NewDoc();
+    doc->DateiLaden(Path("lf.htm"));
+    const QDateTime now(QDate(2024, 3, 5), QTime(7, 8, 9));
+    doc->Clock = [now] { return now; };
+    QTest::keyClick(doc->Quelltext, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(doc->Quelltext, "a");
+    QTest::keyClick(doc->Quelltext, Qt::Key_Return);
+    QTest::keyClick(doc->Quelltext, Qt::Key_Return, Qt::ShiftModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("eins\r\nzwei\rdrei\nvier"));
+    doc->Einfgen1Click(doc->Einfgen1);
+    QTest::keyClick(doc->Quelltext, Qt::Key_Return);
+    Form1->Syntaxliste->addItem(QStringLiteral("<ul>\r\n<li>"));
+    Form1->Syntaxliste->setCurrentRow(Form1->Syntaxliste->count() - 1);
+    doc->QuelltextDragDrop(doc->Quelltext, Form1->Syntaxliste, 0, 0);
+    doc->Quelltext->SetSelText(QStringLiteral("\r\n"));
+    doc->UhrzeitDatum1Click(doc->UhrzeitDatum1);
+    doc->Speichern1Click(doc->Speichern1);
+    QCOMPARE(ReadFileBytes(Path("lf.htm")),
+             "<p>\n</p>\na\n\neins\nzwei\ndrei\nvier\n<ul>\n<li>\n" + DateTimeToStr(now).toLatin1());
+}
+
+void tst_Document::styleChosenInTheMenu()
+{
+    WriteFileBytes(Path("m.txt"), "a\nb\r\nc");
+    TForm2* doc = NewDoc();
+    doc->DateiLaden(Path("m.txt"));
+    TMenuItem* entries[] = {doc->ZeilenendeCrLf1, doc->ZeilenendeLf1, doc->ZeilenendeCr1};
+    QCOMPARE(doc->Zeilenende1->Parent(), doc->Datei1);
+    QCOMPARE(doc->Zeilenende1->Caption(), QStringLiteral("Zeilenende"));
+    QCOMPARE(doc->Zeilenende1->Count(), 3);
+    QCOMPARE(doc->Zeilenende1->Action()->menu(), doc->Zeilenende1->Popup());
+    const QString captions[] = {"CR LF (Windows)", "LF (Linux, macOS)", "CR (klassisches Mac OS)"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(entries[i]->Caption(), captions[i]);
+        QCOMPARE(doc->Zeilenende1->Popup()->actions().at(i), entries[i]->Action());
+        QCOMPARE(entries[i]->Checked(), false); // a mixed file
+    }
+
+    const QByteArray expected[] = {"a\r\nb\r\nc", "a\nb\nc", "a\rb\rc"};
+    for (int pick : {1, 2, 0, 1}) {
+        entries[pick]->Action()->trigger();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(entries[i]->Checked(), i == pick);
+        QCOMPARE(doc->Quelltext->Modified(), true);
+        doc->Speichern1Click(doc->Speichern1);
+        QCOMPARE(ReadFileBytes(Path("m.txt")), expected[pick]);
+        // The style already chosen changes nothing.
+        entries[pick]->Action()->trigger();
+        QCOMPARE(doc->Quelltext->Modified(), false);
+    }
+
+    // A new document: CR LF.
+    TForm2* fresh = NewDoc();
+    QCOMPARE(fresh->ZeilenendeCrLf1->Checked(), true);
+    QCOMPARE(fresh->ZeilenendeLf1->Checked(), false);
+    QTest::keyClicks(fresh->Quelltext, "a");
+    QTest::keyClick(fresh->Quelltext, Qt::Key_Return);
+    P->Ui.OnSaveDialog = [&](TSaveDialog& d) {
+        d.FileName = Path("neu.txt");
+        return true;
+    };
+    fresh->Speichern1Click(fresh->Speichern1);
+    QCOMPARE(ReadFileBytes(Path("neu.txt")), QByteArray("a\r\n"));
+}
+
+// "Speichern unter" and the close question's "Ja" write the style too.
+void tst_Document::everySavePathKeepsTheStyle()
+{
+    WriteFileBytes(Path("cr.txt"), "a\rb");
+    TForm2* doc = NewDoc();
+    doc->DateiLaden(Path("cr.txt"));
+    QTest::keyClick(doc->Quelltext, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(doc->Quelltext, Qt::Key_Return);
+    P->Ui.OnSaveDialog = [&](TSaveDialog& d) {
+        d.FileName = Path("unter.txt");
+        return true;
+    };
+    doc->Speichernunter1Click(doc->Speichernunter1);
+    QCOMPARE(ReadFileBytes(Path("unter.txt")), QByteArray("a\rb\r"));
+    QCOMPARE(doc->ZeilenendeCr1->Checked(), true);
+
+    QTest::keyClicks(doc->Quelltext, "c");
+    QTest::keyClick(doc->Quelltext, Qt::Key_Return);
+    P->Ui.Answers = {IDYES};
+    doc->Schlieen1->Action()->trigger();
+    TProgramFixture::ProcessEvents();
+    QCOMPARE(Form1->MDIChildren().size(), 0);
+    QCOMPARE(ReadFileBytes(Path("unter.txt")), QByteArray("a\rb\rc\r"));
 }
 
 // Bytes 1..255 with one CR LF: the no-break space (0xA0) and the five bytes

@@ -70,7 +70,7 @@ void tst_FileListBox::cleanupTestCase()
 
 void tst_FileListBox::masks_data()
 {
-    const QString latin1 = QStringLiteral("caf\uFFFD.txt");
+    const QString latin1 = QStringLiteral("café.txt");
     const QString ae = QString::fromUtf8("äpfel.txt");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QStringList>("shown");
@@ -147,7 +147,7 @@ void tst_FileListBox::fileName()
     QCOMPARE(list.FileName(), QString());
     list.SetItemIndex(list.Items().indexOf("c.txt"));
     QCOMPARE(list.FileName(), dir + "/c.txt");
-    list.SetItemIndex(list.Items().indexOf(QStringLiteral("caf\uFFFD.txt")));
+    list.SetItemIndex(list.Items().indexOf(QStringLiteral("café.txt")));
     QCOMPARE(EncodeFileName(list.FileName()), FRaw + "/caf\xE9.txt");
 
     // Another directory: read again, nothing selected.

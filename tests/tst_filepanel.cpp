@@ -216,6 +216,8 @@ void tst_FilePanel::startDirectory_data()
     QTest::newRow("CR alone ends the line") << QByteArray("web\rfehlt") << "web" << "";
     QTest::newRow("byte 26 ends the file") << QByteArray("web\x1A/unter") << "web" << "";
     QTest::newRow("Windows-1252") << QByteArray("\xDC" "bung") << QString::fromUtf8("Übung") << "";
+    QTest::newRow("UTF-8, absolute") << QByteArray("%1/\xC3\x9C" "bung\r\n") << QString::fromUtf8("Übung") << "";
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "web\r\n") << "web" << "";
     QTest::newRow("empty file") << QByteArray("") << "." << "";
     QTest::newRow("empty first line") << QByteArray("\r\nweb") << "." << "";
     QTest::newRow("the directory already shown") << QByteArray("%1") << "." << "";
@@ -331,8 +333,10 @@ void tst_FilePanel::openFromTheList()
     QCOMPARE(P->Ui.Messages.size(), 0);
 }
 
-// A name with bytes that are no valid UTF-8 lists (shown with U+FFFD) and
-// opens by the file system's bytes.
+// A name with bytes that are no valid UTF-8 lists (shown as its
+// Windows-1252 reading) and opens by the file system's bytes; two names
+// that differ only in such a byte look different, in the list and in the
+// window's title.
 void tst_FilePanel::nameThatIsNoUtf8Opens()
 {
     const QByteArray dir = EncodeFileName(QDir(Dir->path()).canonicalPath());
@@ -343,16 +347,40 @@ void tst_FilePanel::nameThatIsNoUtf8Opens()
     } unlinkAtEnd{dir + "/caf\xE9 #1 %20.txt"};
     WriteRawFile(dir + "/caf\xE9 #1 %20.txt", "Latin-1-Name");
     WriteRawFile(dir + "/caf\xC3\xA9.txt", "UTF-8-Name");
+    struct TUnlinkMore {
+        QByteArray Dir;
+        ~TUnlinkMore()
+        {
+            ::unlink((Dir + "/\xE4rger.txt").constData());
+            ::unlink((Dir + "/\xF6rger.txt").constData());
+        }
+    } unlinkMore{dir};
+    WriteRawFile(dir + "/\xE4rger.txt", "a");
+    WriteRawFile(dir + "/\xF6rger.txt", "o");
     Start();
     TFileListBox* list = Form1->FileListBox1;
-    const QString shown = QStringLiteral("caf\uFFFD #1 %20.txt");
-    QCOMPARE(list->Items(), (QStringList{QString::fromUtf8("café.txt"), shown}));
+    const QString shown = QStringLiteral("café #1 %20.txt");
+    // Sorted as shown: "ärger" with the a's.
+    QCOMPARE(list->Items().size(), 4);
+    QCOMPARE(list->Items().first(), QStringLiteral("ärger.txt"));
+    QCOMPARE(list->Items().last(), QStringLiteral("örger.txt"));
+    QVERIFY(list->Items().contains(shown));
+    QVERIFY(list->Items().contains(QStringLiteral("café.txt")));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCenter(list, RowOf(list, shown)));
     TProgramFixture::ProcessEvents();
     QCOMPARE(Form1->MDIChildren().size(), 1);
     TForm2* doc = Form1->MDIChildren()[0];
     QCOMPARE(EncodeFileName(doc->Caption()), dir + "/caf\xE9 #1 %20.txt");
+    QCOMPARE(doc->windowTitle(), DecodeFileName(dir) + "/" + shown);
     QCOMPARE(doc->Quelltext->Text(), QByteArray("Latin-1-Name"));
+
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       RowCenter(list, RowOf(list, QStringLiteral("örger.txt"))));
+    TProgramFixture::ProcessEvents();
+    QCOMPARE(Form1->MDIChildren().size(), 2);
+    TForm2* o = Form1->ActiveMDIChild();
+    QCOMPARE(o->windowTitle(), DecodeFileName(dir) + QStringLiteral("/örger.txt"));
+    QCOMPARE(o->Quelltext->Text(), QByteArray("o"));
 }
 
 void tst_FilePanel::filterChooserSetsTheMask()

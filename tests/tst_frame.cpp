@@ -280,7 +280,8 @@ void tst_Frame::menusAsTabled()
     TForm2* d = f->ActiveMDIChild();
     const TMenuRow doc[] = {
         {d->Datei1, "Datei", 0}, {d->Neu1, "Neu", 16462}, {d->ffnen1, "Öffnen...", 16463},
-        {d->Speichern1, "Speichern", 16467}, {d->Speichernunter1, "Speichern unter...", 0}, {d->N9, "-", 0},
+        {d->Speichern1, "Speichern", 16467}, {d->Speichernunter1, "Speichern unter...", 0},
+        {d->Zeilenende1, "Zeilenende", 0}, {d->Kodierung1, "Kodierung", 0}, {d->N9, "-", 0},
         {d->ImStandardprogrammanzeigen1, "Im Standardprogramm anzeigen", 114},
         {d->Programmlisteaufrufen1, "Programmliste aufrufen", 115}, {d->N1, "-", 0},
         {d->Drucken1, "Drucken", 16464}, {d->Druckeinstellungen1, "Druckeinstellungen...", 0}, {d->N2, "-", 0},
@@ -300,7 +301,7 @@ void tst_Frame::menusAsTabled()
         QCOMPARE(row.Item->Caption(), QString::fromUtf8(row.Caption));
         QCOMPARE(row.Item->ShortCut(), row.ShortCut);
     }
-    QCOMPARE(d->Datei1->Count(), 12);
+    QCOMPARE(d->Datei1->Count(), 14);
     QCOMPARE(d->Bearbeiten1->Count(), 19);
     QCOMPARE(d->Fenster1->Count(), 4);
     QCOMPARE(d->N6->Count(), 4);

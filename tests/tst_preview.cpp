@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTest>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -75,6 +76,8 @@ private slots:
     void keepsScrollPositionOnReturn();
     void remoteNavigationKeepsTheLocalPage_data();
     void remoteNavigationKeepsTheLocalPage();
+    void readInTheDocumentsEncoding_data();
+    void readInTheDocumentsEncoding();
     void noPreview_data();
     void noPreview();
     void defaultViewer_data();
@@ -154,6 +157,39 @@ void tst_Preview::showsFileAsLastSaved()
     QCOMPARE(RunScript(doc->Browser(), "document.body.innerText"), QStringLiteral("Neu"));
     QCOMPARE(ReadFileBytes(path), QByteArray("<p>Neu</p>"));
     QVERIFY(P->Ui.Messages.isEmpty());
+}
+
+// A page without a charset of its own is read in its document's encoding;
+// Windows-1252 stays the default for the rest.
+void tst_Preview::readInTheDocumentsEncoding_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("UTF-8") << QByteArray("<html><body><p>Gr\xC3\xB6\xC3\x9F" "e</p></body></html>");
+    QTest::newRow("UTF-8, pure ASCII, then saved with an umlaut")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><html><body><p>Gr</p></body></html>");
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE<\0p\0>\0G\0r\0\xF6\0\xDF\0e\0", 18);
+    QTest::newRow("Windows-1252") << QByteArray("<html><body><p>Gr\xF6\xDF" "e</p></body></html>");
+}
+
+void tst_Preview::readInTheDocumentsEncoding()
+{
+    QFETCH(QByteArray, file);
+    const QString path = Dir->filePath("seite.htm");
+    WriteFileBytes(path, file);
+    TForm2* doc = Open(path);
+    if (!doc->Quelltext->toPlainText().contains(QStringLiteral("Größe"))) {
+        // Typed into the declared page: saved as UTF-8, which the page
+        // declares only in its XML declaration, which HTML ignores.
+        doc->AutoUmlaut1->Action()->trigger();
+        doc->Quelltext->SetSelStart(int(doc->Quelltext->toPlainText().indexOf(QStringLiteral("Gr")) + 2));
+        for (const QChar c : QStringLiteral("öße")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(doc->Quelltext, &press);
+        }
+        doc->Speichern1Click(nullptr);
+    }
+    QVERIFY(ShowPreview(doc));
+    QCOMPARE(RunScript(doc->Browser(), "document.body.innerText"), QStringLiteral("Größe"));
 }
 
 void tst_Preview::keepsScrollPositionOnReturn()

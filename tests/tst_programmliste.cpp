@@ -241,6 +241,12 @@ void tst_Programmliste::readAndSave_data()
     QTest::newRow("Windows-1252, blanks kept")
         << QByteArray(" C:\\Gr\xF6\xDF" "e \x80\r\n") << QStringList{" C:\\Größe €", "", "", "", ""}
         << QByteArray(" C:\\Gr\xF6\xDF" "e \x80\r\n\r\n\r\n\r\n\r\n");
+    // A list in UTF-8 is written back in UTF-8, with its mark if it had one.
+    QTest::newRow("UTF-8") << QByteArray("/home/\xC3\x9C" "bungen/prog\r\n")
+                           << QStringList{"/home/Übungen/prog", "", "", "", ""}
+                           << QByteArray("/home/\xC3\x9C" "bungen/prog\r\n\r\n\r\n\r\n\r\n");
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF/bin/x\r\n") << QStringList{"/bin/x", "", "", "", ""}
+                                << QByteArray("\xEF\xBB\xBF/bin/x\r\n\r\n\r\n\r\n\r\n");
 }
 
 // The list as read is what the fields show, and OK writes exactly five CR LF

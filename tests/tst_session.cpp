@@ -1541,7 +1541,7 @@ void TSession::Prepare()
     // leaves undefined too) and one with NUL bytes, which is refused.
     FDisk[Dir + QStringLiteral("/start.htm")] =
         "<html>\r\n<head><title>Start</title></head>\r\n<body>\r\n<!-- Kommentar -->\r\n<p class=\"a\">Gr&uuml;&szlig;e</p>\r\n</body>\r\n</html>";
-    FDisk[Dir + QStringLiteral("/zeilen.txt")] = "eins\ntwo\rdrei\r\n\r\nvier\n\n\rfünf\t\tsechs\r";
+    FDisk[Dir + QStringLiteral("/zeilen.txt")] = "eins\ntwo\rdrei\r\n\r\nvier\n\n\rf\xFCnf\t\tsechs\r";
     QByteArray high;
     for (int b = 0x80; b <= 0xFF; ++b)
         high += char(b);

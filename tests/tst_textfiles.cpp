@@ -67,6 +67,11 @@ void tst_TextFiles::readLines_data()
     QTest::newRow("empty lines") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
     QTest::newRow("Windows-1252") << QByteArray("C:\\Gr\xF6\xDF" "e\x80") << QStringList{"C:\\Größe€"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("UTF-8") << QByteArray("/home/\xC3\x9C" "bungen\r\n\xE2\x82\xAC") << QStringList{"/home/Übungen", "€"};
+    QTest::newRow("UTF-8 mark, ASCII") << QByteArray("\xEF\xBB\xBF/home\r\nb") << QStringList{"/home", "b"};
+    QTest::newRow("UTF-8 mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList{};
+    QTest::newRow("valid UTF-8 up to byte 26") << QByteArray("\xC3\x9C\x1A\xFF") << QStringList{"Ü"};
+    QTest::newRow("invalid UTF-8 is Windows-1252") << QByteArray("\xC3\x9C \xDC") << QStringList{"Ãœ Ü"};
 }
 
 void tst_TextFiles::readLines()
@@ -167,6 +172,9 @@ void tst_TextFiles::splitLines_data()
     QTest::newRow("empty") << QByteArray() << QStringList{};
     QTest::newRow("only a break") << QByteArray("\r\n") << QStringList{""};
     QTest::newRow("Windows-1252") << QByteArray("&auml; \xE4\xA0") << QStringList{QString::fromUtf8("&auml; ä\u00A0")};
+    QTest::newRow("UTF-8") << QByteArray("<p>\xC3\xA4</p>\n\xCF\x89") << QStringList{"<p>ä</p>", "ω"};
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("UTF-8 before the NUL only") << QByteArray("\xC3\xA4\0\xFF", 4) << QStringList{"ä"};
 }
 
 void tst_TextFiles::splitLines()

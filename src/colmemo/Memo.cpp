@@ -105,36 +105,107 @@ QString TMemo::ToDocumentText(const char* p, qsizetype size)
 
 QByteArray TMemo::Text() const
 {
-    return Bytes(nullptr);
+    return Bytes(nullptr, TFileFormat());
 }
 
-QByteArray TMemo::Bytes(const TProgressEvent& progress) const
+QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& format) const
 {
     // The document's own characters in one piece, a paragraph separator
     // between blocks (the text holds no such character of its own: every
     // separator that enters becomes a block); every character kept, the
     // no-break space too. One pass, no string per line.
     const QString raw = document()->toRawText();
-    QByteArray out;
-    out.resize(static_cast<qsizetype>(TextLength()));
-    char* dst = out.data();
+    const char* lineBreak = FileFormat::LineBreakBytes(format.LineBreaks);
+    const bool pair = lineBreak[1] != '\0';
+    const bool utf16 = format.Encoding == teUtf16Le || format.Encoding == teUtf16Be;
+    const bool bigEndian = format.Encoding == teUtf16Be;
     const QChar* src = raw.constData();
     const qsizetype size = raw.size();
-    for (qsizetype from = 0; from < size;) {
-        const qsizetype to = qMin(size, from + kPiece);
-        for (qsizetype i = from; i < to; ++i) {
-            const char16_t c = src[i].unicode();
-            if (c == QChar::ParagraphSeparator) {
-                *dst++ = '\r';
-                *dst++ = '\n';
-            } else {
-                *dst++ = static_cast<char>(Ansi::FromUnicode(c));
-            }
-        }
-        from = to;
-        if (progress)
-            progress(from, size);
+    QByteArray out;
+    // Room for the longest form: three bytes a unit in UTF-8, a line break
+    // of two units in UTF-16, the mark and an odd byte. What is not written
+    // is never touched.
+    switch (format.Encoding) {
+    case teWindows1252: out.resize(static_cast<qsizetype>(TextLength())); break;
+    case teUtf8:
+    case teUtf8Bom: out.resize(3 + 3 * size); break;
+    case teUtf16Le:
+    case teUtf16Be: out.resize(3 + 4 * size); break;
     }
+    char* dst = out.data();
+    auto unit16 = [&dst, bigEndian](char16_t c) {
+        *dst++ = static_cast<char>(bigEndian ? c >> 8 : c & 0xFF);
+        *dst++ = static_cast<char>(bigEndian ? c & 0xFF : c >> 8);
+    };
+    if (format.Encoding == teUtf8Bom) {
+        *dst++ = '\xEF';
+        *dst++ = '\xBB';
+        *dst++ = '\xBF';
+    } else if (utf16) {
+        unit16(0xFEFF);
+    }
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype to = qMin(size, i + kPiece);
+        switch (format.Encoding) {
+        case teWindows1252:
+            for (; i < to; ++i) {
+                const char16_t c = src[i].unicode();
+                if (c == QChar::ParagraphSeparator) {
+                    *dst++ = lineBreak[0];
+                    if (pair)
+                        *dst++ = lineBreak[1];
+                } else {
+                    *dst++ = static_cast<char>(Ansi::FromUnicode(c));
+                }
+            }
+            break;
+        case teUtf8:
+        case teUtf8Bom:
+            for (; i < to; ++i) {
+                const char16_t c = src[i].unicode();
+                if (c < 0x80) {
+                    *dst++ = static_cast<char>(c);
+                } else if (c == QChar::ParagraphSeparator) {
+                    *dst++ = lineBreak[0];
+                    if (pair)
+                        *dst++ = lineBreak[1];
+                } else if (c < 0x800) {
+                    *dst++ = static_cast<char>(0xC0 | (c >> 6));
+                    *dst++ = static_cast<char>(0x80 | (c & 0x3F));
+                } else if (QChar::isHighSurrogate(c) && i + 1 < size && src[i + 1].isLowSurrogate()) {
+                    const char32_t cp = QChar::surrogateToUcs4(c, src[++i].unicode());
+                    *dst++ = static_cast<char>(0xF0 | (cp >> 18));
+                    *dst++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                    *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                    *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
+                } else if (QChar::isSurrogate(c)) {
+                    *dst++ = '?'; // half a pair names no character
+                } else {
+                    *dst++ = static_cast<char>(0xE0 | (c >> 12));
+                    *dst++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                    *dst++ = static_cast<char>(0x80 | (c & 0x3F));
+                }
+            }
+            break;
+        case teUtf16Le:
+        case teUtf16Be:
+            for (; i < to; ++i) {
+                const char16_t c = src[i].unicode();
+                if (c == QChar::ParagraphSeparator) {
+                    unit16(char16_t(static_cast<unsigned char>(lineBreak[0])));
+                    if (pair)
+                        unit16(char16_t(static_cast<unsigned char>(lineBreak[1])));
+                } else {
+                    unit16(c);
+                }
+            }
+            break;
+        }
+        if (progress)
+            progress(i, size);
+    }
+    if (utf16 && format.OddByte >= 0)
+        *dst++ = static_cast<char>(format.OddByte);
     out.truncate(dst - out.data());
     return out;
 }
@@ -150,6 +221,76 @@ qint64 TMemo::TextLength() const
     return qint64(doc->characterCount()) - 1 + (doc->blockCount() - 1);
 }
 
+namespace {
+
+// A text's length in the document's positions (UTF-16 code units, a line
+// break counted as two) and its longest line.
+struct TMeasure {
+    qint64 Length = 0;
+    qint64 Longest = 0;
+};
+
+// `Units` gives the positions a unit takes: a UTF-8 sequence takes as many
+// as the UTF-16 units it becomes, counted at its first byte.
+template <typename Unit, typename Units>
+TMeasure Measure(const Unit* p, qsizetype size, Units units)
+{
+    TMeasure m;
+    qint64 line = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const Unit c = p[i];
+        if (c == Unit('\r') || c == Unit('\n')) {
+            if (c == Unit('\r') && i + 1 < size && p[i + 1] == Unit('\n'))
+                ++i;
+            m.Length += 2;
+            m.Longest = qMax(m.Longest, line);
+            line = 0;
+        } else {
+            const int n = units(c);
+            m.Length += n;
+            line += n;
+        }
+    }
+    m.Longest = qMax(m.Longest, line);
+    return m;
+}
+
+// Every CR LF and lone CR of `text` made the document's '\n', in place.
+void NormalizeBreaks(QString& text)
+{
+    qsizetype i = text.indexOf(QLatin1Char('\r'));
+    if (i < 0)
+        return;
+    QChar* p = text.data();
+    const qsizetype size = text.size();
+    qsizetype n = i;
+    for (; i < size; ++i) {
+        if (p[i] == QLatin1Char('\r')) {
+            p[n++] = QLatin1Char('\n');
+            if (i + 1 < size && p[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else {
+            p[n++] = p[i];
+        }
+    }
+    text.truncate(n);
+}
+
+// The code units of UTF-16 bytes (an odd last byte left out).
+QString DecodeUtf16(const char* bytes, qsizetype size, bool bigEndian)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    QString out(size / 2, Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < size / 2; ++i) {
+        const unsigned char a = p[2 * i], b = p[2 * i + 1];
+        dst[i] = bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+    }
+    return out;
+}
+
+} // namespace
+
 void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress)
 {
     // Reading takes a tenth of the progress, making the text the rest.
@@ -161,33 +302,38 @@ void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress
     // is refused before it is read.
     QByteArray bytes =
         ReadDocumentFile(fileName, INT_MAX, [&](qint64 done, qint64 size) { report(done, 10 * size); });
-    const char* p = bytes.constData();
-    const qsizetype size = bytes.size();
+    const TFileFormat format = FileFormat::Detect(bytes.constData(), size_t(bytes.size()));
+    const qsizetype mark = qsizetype(FileFormat::MarkLength(format.Encoding));
+    const bool utf8 = format.Encoding == teUtf8 || format.Encoding == teUtf8Bom;
+    const bool utf16 = format.Encoding == teUtf16Le || format.Encoding == teUtf16Be;
+    const char* p = bytes.constData() + mark;
+    qsizetype size = bytes.size() - mark;
+    // A UTF-16 text is taken apart into its code units at once; the others
+    // are decoded piece by piece.
+    QString units;
+    if (utf16) {
+        units = DecodeUtf16(p, size, format.Encoding == teUtf16Be);
+        bytes = QByteArray();
+        p = nullptr;
+        size = units.size();
+    }
+    const QChar* u = units.constData();
 
     // The edit control holds no NUL characters; cutting the text there would
     // lose data silently, so such a file is refused as a whole.
-    if (std::memchr(p, 0, size_t(size)))
+    if (utf16 ? units.contains(QChar(0)) : std::memchr(p, 0, size_t(size)) != nullptr)
         throw Exception("Datei " + Utf8(fileName)
                         + " enthält Nullzeichen und kann nicht geladen werden");
     // Length once every lone CR or LF has become CR LF, and the longest line.
-    qint64 length = 0;
-    qint64 line = 0;
-    qint64 longest = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = p[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < size && p[i + 1] == '\n')
-                ++i;
-            length += 2;
-            longest = qMax(longest, line);
-            line = 0;
-        } else {
-            ++length;
-            ++line;
-        }
-    }
-    longest = qMax(longest, line);
-    if (length > INT_MAX || longest > MaxLineLength)
+    TMeasure measure;
+    if (utf16)
+        measure = Measure(reinterpret_cast<const char16_t*>(u), size, [](char16_t) { return 1; });
+    else if (utf8)
+        measure = Measure(reinterpret_cast<const unsigned char*>(p), size,
+                          [](unsigned char c) { return c < 0x80 ? 1 : c < 0xC0 ? 0 : c < 0xF0 ? 1 : 2; });
+    else
+        measure = Measure(p, size, [](char) { return 1; });
+    if (measure.Length > INT_MAX || measure.Longest > MaxLineLength)
         throw EOutOfResources();
 
     // The text goes in piece by piece, each piece a complete change: the
@@ -202,19 +348,40 @@ void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress
     QTextCursor cursor(doc);
     for (qsizetype from = 0; from < size;) {
         qsizetype to = qMin(size, from + kPiece);
-        // A CR LF is one line break: never split between its two bytes.
-        if (to < size && p[to - 1] == '\r' && p[to] == '\n')
-            ++to;
-        cursor.insertText(ToDocumentText(p + from, to - from));
+        QString piece;
+        if (utf16) {
+            // Neither a CR LF nor a surrogate pair is split.
+            if (to < size && ((u[to - 1] == QLatin1Char('\r') && u[to] == QLatin1Char('\n'))
+                              || (u[to - 1].isHighSurrogate() && u[to].isLowSurrogate())))
+                ++to;
+            piece = QString(u + from, to - from);
+            NormalizeBreaks(piece);
+        } else {
+            // Neither a UTF-8 sequence nor a CR LF is split.
+            if (utf8)
+                while (to < size && (static_cast<unsigned char>(p[to]) & 0xC0) == 0x80)
+                    ++to;
+            if (to < size && p[to - 1] == '\r' && p[to] == '\n')
+                ++to;
+            if (utf8) {
+                piece = QString::fromUtf8(p + from, to - from);
+                NormalizeBreaks(piece);
+            } else {
+                piece = ToDocumentText(p + from, to - from);
+            }
+        }
+        cursor.insertText(piece);
         from = to;
         report(size + 9 * qint64(from), 10 * qint64(size));
     }
     doc->setUndoRedoEnabled(undo);
+    FFileFormat = format;
     // The caret and the view at the start, as after setting the text.
     setTextCursor(QTextCursor(doc));
     // Nothing of the file is kept but the text: its bytes and the old text
     // go back to the system.
     bytes = QByteArray();
+    units = QString();
     if (trim)
         ReturnFreedMemory();
 }
@@ -226,7 +393,7 @@ void TMemo::SaveToFile(const QString& fileName, const TProgressEvent& progress) 
         if (progress)
             progress(done, total);
     };
-    const QByteArray bytes = Bytes([&](qint64 done, qint64 total) { report(done, 2 * total); });
+    const QByteArray bytes = Bytes([&](qint64 done, qint64 total) { report(done, 2 * total); }, FFileFormat);
     WriteDocumentFile(fileName, bytes,
                       [&](qint64 done, qint64 total) { report(total + done, 2 * qMax<qint64>(total, 1)); });
 }
@@ -382,7 +549,41 @@ void TMemo::SelectRange(qsizetype start, qsizetype length)
 
 QString TMemo::Admissible(const QString& text) const
 {
+    // A Unicode file stores every character: only what the text cannot hold
+    // (NUL, half a surrogate pair) and line breaks of other kinds change.
+    if (FileFormat::IsUnicode(FFileFormat.Encoding))
+        return Ansi::UnicodeAdmissible(text);
     return Ansi::Admissible(text, FForeignCharRefs);
+}
+
+bool TMemo::FitsCodePage() const
+{
+    const QString raw = document()->toRawText();
+    for (const QChar c : raw)
+        if (c != QChar::ParagraphSeparator && !Ansi::IsEncodable(c.unicode()))
+            return false;
+    return true;
+}
+
+void TMemo::ConvertToCodePage()
+{
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QString admitted = Ansi::Admissible(text, FForeignCharRefs);
+        if (admitted == text)
+            continue;
+        edit.setPosition(block.position());
+        edit.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        edit.insertText(admitted);
+        block = edit.block();
+    }
+    edit.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    FLastWasUndo = false;
 }
 
 QChar TMemo::KeyPress(QChar key)
@@ -407,8 +608,9 @@ bool MakesLine(const QKeyEvent* event)
 }
 
 // Text the base control inserts for a key: it takes a key's text only when it
-// begins with a printable character, a tab or a format character (the soft
-// hyphen is one), and not while Ctrl is held without Alt.
+// begins with a printable character, a tab, a format character (the soft
+// hyphen is one) or a character outside the Basic Multilingual Plane, and not
+// while Ctrl is held without Alt.
 bool InsertsText(const QString& text, Qt::KeyboardModifiers modifiers)
 {
     modifiers &= ~Qt::KeypadModifier;
@@ -416,7 +618,8 @@ bool InsertsText(const QString& text, Qt::KeyboardModifiers modifiers)
         return false;
     return !text.isEmpty()
            && (text.front().isPrint() || text.front() == QLatin1Char('\t')
-               || text.front().category() == QChar::Other_Format);
+               || text.front().category() == QChar::Other_Format
+               || (text.front().isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()));
 }
 
 } // namespace

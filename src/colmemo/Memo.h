@@ -5,6 +5,7 @@
 // one undo step, a modified flag.
 #include "DocumentFile.h"
 #include "TextSearch.h"
+#include "FileFormat.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -49,15 +50,22 @@ public:
     // Length of the whole text, line breaks counted as two.
     qint64 TextLength() const;
     // Lines.LoadFromFile: the bytes of a regular file become the text (line
-    // breaks made CR LF). Raises EFOpenError, EOutOfResources (a text longer
+    // breaks made CR LF), and their format the document's. Raises EFOpenError, EOutOfResources (a text longer
     // than the positions reach, or a line longer than MaxLineLength), or
     // Exception for NUL bytes; the memo is unchanged then. `progress` hears
     // of every block read and put in.
     void LoadFromFile(const QString& fileName, const TProgressEvent& progress = nullptr);
-    // Lines.SaveToFile: the text byte for byte, the file keeping its identity
-    // (WriteDocumentFile). Raises EFCreateError. `progress` hears of the
-    // bytes made and written.
+    // Lines.SaveToFile: the text in the document's format, the file keeping
+    // its identity (WriteDocumentFile). Raises EFCreateError. `progress`
+    // hears of the bytes made and written.
     void SaveToFile(const QString& fileName, const TProgressEvent& progress = nullptr) const;
+    // The whole text as SaveToFile writes it.
+    QByteArray FileBytes() const { return Bytes(nullptr, FFileFormat); }
+
+    // How the text is stored in its file: taken from the file loaded last,
+    // used by every save. A new memo has the format of new documents.
+    const TFileFormat& FileFormat() const { return FFileFormat; }
+    void SetFileFormat(const TFileFormat& format) { FFileFormat = format; }
 
     // The longest line a file may have to be loaded: twice a large minified
     // page. The base control lays a line out whole, for every change in it:
@@ -87,7 +95,8 @@ public:
     // --- text that enters from outside ---
     // What the memo shows is what is saved: every character that enters it
     // (typed, committed by an input method, pasted, dropped, inserted by the
-    // program) is one the code page holds, or a line break. A character
+    // program) is one the file's encoding holds (in Windows-1252, one the
+    // code page holds), or a line break. A character
     // outside the code page enters as a decimal character reference
     // ("&#969;") while ForeignCharRefs is set, else as "?". The document
     // window keeps it in step with its AutoUmlaut mode.
@@ -95,6 +104,11 @@ public:
     void SetForeignCharRefs(bool on) { FForeignCharRefs = on; }
     // `text` as it would enter the memo now.
     QString Admissible(const QString& text) const;
+    // True when the code page holds every character of the text.
+    bool FitsCodePage() const;
+    // Every character the code page lacks made what Ansi::Admissible makes
+    // of it ("&#969;" or "?"), as a change that cannot be undone.
+    void ConvertToCodePage();
 
     // --- clipboard and selection commands ---
     void CutToClipboard();
@@ -192,10 +206,11 @@ private:
     void ExtendTo(const QPoint& point);
     // Asks OnDragOver about the drag; false when it is unassigned.
     bool DragAccepted(QDropEvent* event, TDragState state);
-    // The whole text as Text() gives it, `progress` hearing of the bytes.
-    QByteArray Bytes(const TProgressEvent& progress) const;
+    // The whole text in `format`, `progress` hearing of the bytes.
+    QByteArray Bytes(const TProgressEvent& progress, const TFileFormat& format) const;
 
     std::unique_ptr<TTextMirror> FMirror;
+    TFileFormat FFileFormat;
     TScrollStyle FScrollBars = ssVertical;
     bool FLastWasUndo = false;
     bool FForeignCharRefs = false;

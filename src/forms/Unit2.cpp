@@ -6,6 +6,7 @@
 #include "ColMemo.h"
 #include "ContactLinks.h"
 #include "DesktopDrops.h"
+#include "DirectoryEntries.h"
 #include "EditCommands.h"
 #include "ErrorBox.h"
 #include "Errors.h"
@@ -158,6 +159,15 @@ void TForm2::CreateMenu()
     ffnen1 = Datei1->Add(QStringLiteral("Öffnen..."), 16463);
     Speichern1 = Datei1->Add(QStringLiteral("Speichern"), 16467);
     Speichernunter1 = Datei1->Add(QStringLiteral("Speichern unter..."));
+    Zeilenende1 = Datei1->Add(QStringLiteral("Zeilenende"));
+    ZeilenendeCrLf1 = Zeilenende1->Add(QStringLiteral("CR LF (Windows)"));
+    ZeilenendeLf1 = Zeilenende1->Add(QStringLiteral("LF (Linux, macOS)"));
+    ZeilenendeCr1 = Zeilenende1->Add(QStringLiteral("CR (klassisches Mac OS)"));
+    Kodierung1 = Datei1->Add(QStringLiteral("Kodierung"));
+    KodierungAnsi1 = Kodierung1->Add(QStringLiteral("Windows-1252 (ANSI)"));
+    KodierungUtf81 = Kodierung1->Add(QStringLiteral("UTF-8"));
+    KodierungUtf8Bom1 = Kodierung1->Add(QStringLiteral("UTF-8 mit BOM"));
+    KodierungUtf161 = Kodierung1->Add(QStringLiteral("UTF-16"));
     N9 = Datei1->Add(QStringLiteral("-"));
     ImStandardprogrammanzeigen1 = Datei1->Add(QStringLiteral("Im Standardprogramm anzeigen"), 114);
     Programmlisteaufrufen1 = Datei1->Add(QStringLiteral("Programmliste aufrufen"), 115);
@@ -188,6 +198,7 @@ void TForm2::CreateMenu()
     Zeilenumbruch1 = Bearbeiten1->Add(QStringLiteral("Zeilenumbruch"));
     Zeilenumbruch1->SetChecked(true);
     Schriftart1 = Bearbeiten1->Add(QStringLiteral("Schriftart"));
+    FormatAnzeigen();
 
     Fenster1 = MainMenu1->Add(QStringLiteral("Fenster"));
     Gekachelt1 = Fenster1->Add(QStringLiteral("Gekachelt"));
@@ -206,6 +217,15 @@ void TForm2::CreateMenu()
     Speichern1->OnClick = [this](QObject* s) { Speichern1Click(s); };
     Speichernunter1->OnClick = [this](QObject* s) { Speichernunter1Click(s); };
     Schlieen1->OnClick = [this](QObject* s) { Schlieen1Click(s); };
+    Zeilenende1->OnClick = [this](QObject*) { FormatAnzeigen(); };
+    ZeilenendeCrLf1->OnClick = [this](QObject*) { ZeilenendeClick(lbCrLf); };
+    ZeilenendeLf1->OnClick = [this](QObject*) { ZeilenendeClick(lbLf); };
+    ZeilenendeCr1->OnClick = [this](QObject*) { ZeilenendeClick(lbCr); };
+    Kodierung1->OnClick = [this](QObject*) { FormatAnzeigen(); };
+    KodierungAnsi1->OnClick = [this](QObject*) { KodierungClick(teWindows1252); };
+    KodierungUtf81->OnClick = [this](QObject*) { KodierungClick(teUtf8); };
+    KodierungUtf8Bom1->OnClick = [this](QObject*) { KodierungClick(teUtf8Bom); };
+    KodierungUtf161->OnClick = [this](QObject*) { FormatAnzeigen(); };
     Programmlisteaufrufen1->OnClick = [this](QObject* s) { Programmlisteaufrufen1Click(s); };
     Drucken1->OnClick = [this](QObject* s) { Drucken1Click(s); };
     Druckeinstellungen1->OnClick = [this](QObject* s) { Druckeinstellungen1Click(s); };
@@ -342,10 +362,15 @@ bool TForm2::BrowserDragEvent(QDropEvent* event)
     return true;
 }
 
-void TForm2::Navigate(const QString& fileName)
+void TForm2::Navigate(const QString& fileName, bool ownFile)
 {
     Browser();
-    FPreview->Show(FileUrl(fileName));
+    const TTextEncoding encoding = ownFile ? Quelltext->FileFormat().Encoding : teWindows1252;
+    const char* name = encoding == teUtf8 || encoding == teUtf8Bom ? "utf-8"
+                       : encoding == teUtf16Le                     ? "utf-16le"
+                       : encoding == teUtf16Be                     ? "utf-16be"
+                                                                   : "windows-1252";
+    FPreview->Show(FileUrl(fileName), QString::fromLatin1(name));
 }
 
 void TForm2::PageControl1Change(QObject*)
@@ -358,7 +383,7 @@ void TForm2::PageControl1Change(QObject*)
         return;
     }
     if (IsHtmlName(Caption()))
-        Navigate(Caption());
+        Navigate(Caption(), true);
 }
 
 // The file as last saved goes to the desktop; the text is not saved.
@@ -408,14 +433,14 @@ void TForm2::BrowserDragDrop(QObject*, QObject* Source, int, int)
         return;
     const QString path = Form1->FileListBox1->FileName();
     if (FileExists(path) && IsHtmlName(path))
-        Navigate(path);
+        Navigate(path, false);
 }
 
 void TForm2::SetCaption(const QString& caption)
 {
     FCaption = caption;
     // "[*]" in a window title is Qt's modification mark; doubled it shows as is.
-    QString shown = caption;
+    QString shown = DisplayFileName(caption);
     shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(shown);
 }
@@ -432,7 +457,60 @@ void TForm2::DateiLaden(const QString& Dateiname)
     Quelltext->SetForeignCharRefs(html);
     for (int i = 0; i <= 2; ++i)
         Quelltext->ColorRules()->Items(i)->Enabled = html;
+    FormatAnzeigen();
     Quelltext->Refresh();
+}
+
+void TForm2::FormatAnzeigen()
+{
+    const TLineBreakStyle style = Quelltext->FileFormat().LineBreaks;
+    ZeilenendeCrLf1->SetChecked(style == lbCrLf);
+    ZeilenendeLf1->SetChecked(style == lbLf);
+    ZeilenendeCr1->SetChecked(style == lbCr);
+    const TTextEncoding encoding = Quelltext->FileFormat().Encoding;
+    KodierungAnsi1->SetChecked(encoding == teWindows1252);
+    KodierungUtf81->SetChecked(encoding == teUtf8);
+    KodierungUtf8Bom1->SetChecked(encoding == teUtf8Bom);
+    const bool utf16 = encoding == teUtf16Le || encoding == teUtf16Be;
+    KodierungUtf161->SetChecked(utf16);
+    KodierungUtf161->Action()->setVisible(utf16);
+    if (utf16) {
+        // Renamed through the item, so its shown text follows.
+        KodierungUtf161->SetCaption(encoding == teUtf16Le ? QStringLiteral("UTF-16 LE") : QStringLiteral("UTF-16 BE"));
+    }
+}
+
+void TForm2::KodierungClick(TTextEncoding encoding)
+{
+    TFileFormat format = Quelltext->FileFormat();
+    if (format.Encoding == encoding)
+        return;
+    if (encoding == teWindows1252 && !Quelltext->FitsCodePage()) {
+        const int answer = Ui().MessageBox(
+            QStringLiteral("Der Text enthält Zeichen, die in Windows-1252 fehlen. Sie werden als &#…; (HTML) bzw. ? "
+                           "gespeichert. Fortfahren?"),
+            QStringLiteral("Zentaril"), MB_YESNO + MB_ICONQUESTION);
+        if (answer != IDYES)
+            return;
+        // The screen shows again what is saved.
+        Quelltext->ConvertToCodePage();
+    }
+    format.Encoding = encoding;
+    format.OddByte = -1;
+    Quelltext->SetFileFormat(format);
+    Quelltext->SetModified(true);
+    FormatAnzeigen();
+}
+
+void TForm2::ZeilenendeClick(TLineBreakStyle style)
+{
+    TFileFormat format = Quelltext->FileFormat();
+    if (format.LineBreaks == style)
+        return;
+    format.LineBreaks = style;
+    Quelltext->SetFileFormat(format);
+    Quelltext->SetModified(true);
+    FormatAnzeigen();
 }
 
 void TForm2::Neu1Click(QObject* Sender)
@@ -679,7 +757,7 @@ void TForm2::SpeichernAbfragen(QObject* Sender)
 {
     if (!Quelltext->Modified())
         return;
-    const int answer = Ui().MessageBox(Caption() + QStringLiteral(" speichern?"), QStringLiteral("Zentaril"),
+    const int answer = Ui().MessageBox(DisplayFileName(Caption()) + QStringLiteral(" speichern?"), QStringLiteral("Zentaril"),
                                        MB_YESNO + MB_ICONWARNING);
     if (answer == IDYES)
         Speichern1Click(Sender);

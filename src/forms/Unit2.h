@@ -56,6 +56,19 @@ public:
     TMenuItem* ffnen1 = nullptr;
     TMenuItem* Speichern1 = nullptr;
     TMenuItem* Speichernunter1 = nullptr;
+    // "Zeilenende": the document's line-break style, one entry checked (none
+    // for a file of mixed line breaks until one is picked).
+    TMenuItem* Zeilenende1 = nullptr;
+    TMenuItem* ZeilenendeCrLf1 = nullptr;
+    TMenuItem* ZeilenendeLf1 = nullptr;
+    TMenuItem* ZeilenendeCr1 = nullptr;
+    // "Kodierung": the document's encoding, one entry checked; the fourth
+    // entry is there only for a UTF-16 document.
+    TMenuItem* Kodierung1 = nullptr;
+    TMenuItem* KodierungAnsi1 = nullptr;
+    TMenuItem* KodierungUtf81 = nullptr;
+    TMenuItem* KodierungUtf8Bom1 = nullptr;
+    TMenuItem* KodierungUtf161 = nullptr;
     TMenuItem* N9 = nullptr;
     TMenuItem* ImStandardprogrammanzeigen1 = nullptr;
     TMenuItem* Programmlisteaufrufen1 = nullptr;
@@ -131,6 +144,13 @@ public:
     void Speichern1Click(QObject* Sender);
     void Speichernunter1Click(QObject* Sender);
     void SaveDialog1TypeChange(QObject* Sender);
+    // Makes `style` the document's line-break style; a change marks the
+    // document modified, and the next save writes it.
+    void ZeilenendeClick(TLineBreakStyle style);
+    // Makes `encoding` the document's encoding; the next save converts.
+    // Windows-1252 asks first when the text holds characters it lacks, and
+    // turns them into what the document's rules make of them at once.
+    void KodierungClick(TTextEncoding encoding);
     void Schlieen1Click(QObject* Sender);
     // Starts printing the caption and the text, in the memo's font, on the
     // default printer and returns; the job goes on while the program does.
@@ -194,9 +214,14 @@ protected:
 
 private:
     void CreateMenu();
+    // The check marks of "Zeilenende" and "Kodierung" as the document's
+    // format has them.
+    void FormatAnzeigen();
     // Shows the file in the preview; the same file again is reloaded from
     // disk, keeping the page's scroll position.
-    void Navigate(const QString& fileName);
+    // A file of this document is read in its encoding where it declares
+    // none; other files in Windows-1252.
+    void Navigate(const QString& fileName, bool ownFile);
     // After a save: a preview in front shows the saved file at once.
     void PreviewSaved();
     // Writes the text to the file, showing that it works.

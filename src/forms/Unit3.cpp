@@ -131,10 +131,12 @@ void TProgrammliste::ActiveWindowChanged()
 void TProgrammliste::FormActivate(QObject*)
 {
     const QString path = ListFileName();
+    FListEncoding = teWindows1252;
     if (!FileExists(path))
         return;
     TTextFile file(path);
     file.Reset();
+    FListEncoding = file.Encoding();
     for (QLineEdit* edit : Edits())
         edit->setText(file.ReadLn());
     file.Close();
@@ -170,7 +172,7 @@ void TProgrammliste::Button11Click(QObject*)
     QStringList lines;
     for (QLineEdit* edit : Edits())
         lines.append(edit->text());
-    SaveTextLines(ListFileName(), lines);
+    SaveTextLines(ListFileName(), lines, FListEncoding);
     close();
 }
 

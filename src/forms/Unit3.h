@@ -3,6 +3,8 @@
 // A long-lived dialog window, created hidden at start-up and shown without
 // being made modal. The five path fields are the list's only state in memory;
 // the file "Programmpfade.txt" in the data directory keeps it between runs.
+#include "FileFormat.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -78,6 +80,8 @@ private:
     // The program's form that was active last; message boxes, file dialogs
     // and other applications leave it as it is.
     QPointer<QWidget> FActiveForm;
+    // The list is written back in the encoding it was read in.
+    TTextEncoding FListEncoding = teWindows1252;
 };
 
 extern TProgrammliste* Programmliste;

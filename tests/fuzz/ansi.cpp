@@ -8,10 +8,17 @@
 // - Line-break normalisation leaves only CR LF pairs and changes nothing else.
 // - Admissible(text) is admissible, keeps admissible text as it is, and
 //   otherwise follows its rules (a small reference below).
+// - A file's format: bytes without a mark are UTF-8 exactly when the
+//   system's strict UTF-8 decoder takes them, they hold a character outside
+//   ASCII and none that breaks a block (or are ASCII declaring UTF-8), and
+//   then decode and encode back unchanged; the line-break style follows the
+//   kinds of line break met. UnicodeAdmissible keeps every character but
+//   NUL, half pairs and line breaks other than LF.
 //
 // Input: bytes, also read in pairs as UTF-16 units.
 #include "Ansi.h"
 #include "AnsiText.h"
+#include "FileFormat.h"
 #include "FuzzInput.h"
 
 #include <QHash>
@@ -96,6 +103,52 @@ QByteArray RefNormalize(const QByteArray& bytes)
     return out;
 }
 
+TLineBreakStyle RefLineBreaks(const QByteArray& bytes)
+{
+    bool crlf = false, lf = false, cr = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            crlf = true;
+            ++i;
+        } else if (bytes[i] == '\r') {
+            cr = true;
+        } else if (bytes[i] == '\n') {
+            lf = true;
+        }
+    }
+    if (int(crlf) + int(lf) + int(cr) > 1)
+        return lbMixed;
+    return lf ? lbLf : cr ? lbCr : lbCrLf;
+}
+
+void CheckFormat(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    const TTextEncoding encoding = FileFormat::DetectEncoding(bytes.constData(), size_t(n));
+    const bool marked = (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
+                        || (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF);
+    if (!marked) {
+        QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = strict(bytes);
+        bool ascii = true;
+        for (qsizetype i = 0; i < n; ++i)
+            ascii = ascii && p[i] < 0x80;
+        const bool breaks = text.contains(QChar(0x2029)) || text.contains(QChar(0xFDD0)) || text.contains(QChar(0xFDD1));
+        const bool utf8 = !strict.hasError() && !breaks
+                          && (!ascii || FileFormat::DeclaresUtf8(bytes.constData(), size_t(n)));
+        FUZZ_CHECK((encoding == teUtf8) == utf8, "UTF-8 detected %d, the strict decoder says %d",
+                   int(encoding == teUtf8), int(utf8));
+        FUZZ_CHECK(encoding == teUtf8 || encoding == teWindows1252, "an encoding without its mark");
+        if (utf8)
+            FUZZ_CHECK(text.toUtf8() == bytes, "UTF-8 does not survive decode and encode");
+        FUZZ_CHECK(FileFormat::Detect(bytes.constData(), size_t(n)).LineBreaks == RefLineBreaks(bytes),
+                   "the line-break style differs from the kinds met");
+    }
+    FUZZ_CHECK(FileFormat::DetectLineBreaks(bytes.constData(), size_t(n)) == RefLineBreaks(bytes),
+               "DetectLineBreaks differs from the kinds met");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -136,5 +189,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(admitted == RefAdmissible(text, charRefs), "Admissible(%d) differs from its rules", int(charRefs));
         FUZZ_CHECK(Ansi::Decode(Ansi::Encode(admitted)) == admitted, "admitted text does not survive saving");
     }
+    const QString unicode = Ansi::UnicodeAdmissible(text);
+    QString expectedUnicode;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() == 0)
+            continue;
+        if (LineBreak(c.unicode())) {
+            expectedUnicode += QLatin1Char('\n');
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            expectedUnicode += c;
+            expectedUnicode += text.at(++i);
+        } else {
+            expectedUnicode += c.isSurrogate() ? QChar(u'?') : c;
+        }
+    }
+    FUZZ_CHECK(unicode == expectedUnicode, "UnicodeAdmissible differs from its rules");
+
+    CheckFormat(bytes);
     return 0;
 }

@@ -5,9 +5,13 @@
 // (line by line, or by the program list's replacing save) read back as
 // written when they hold no CR and no byte 26.
 //
+// A text that DetectSmallFileEncoding finds to be UTF-8 is read as UTF-8,
+// its mark left out.
+//
 // Input: a settings byte (bit 0: also write the lines and read them back),
 // then the file's bytes.
 #include "AnsiText.h"
+#include "FileFormat.h"
 #include "FuzzFile.h"
 #include "TextFile.h"
 
@@ -34,13 +38,28 @@ QList<QByteArray> RefLines(QByteArray text)
     return lines;
 }
 
+// The encoding of a text's lines, and the text without its mark.
+TTextEncoding EncodingOf(QByteArray& text)
+{
+    const qsizetype eof = text.indexOf('\x1A');
+    const TTextEncoding encoding =
+        FileFormat::DetectSmallFileEncoding(text.constData(), size_t(eof < 0 ? text.size() : eof));
+    text.remove(0, qsizetype(FileFormat::MarkLength(encoding)));
+    return encoding;
+}
+
+QByteArray Encode(const QString& line, TTextEncoding encoding)
+{
+    return encoding == teWindows1252 ? Ansi::Encode(line) : line.toUtf8();
+}
+
 QList<QByteArray> ReadAll(const QString& name, int extra)
 {
     TTextFile file(name);
     file.Reset();
     QList<QByteArray> lines;
     while (!file.Eof())
-        lines << Ansi::Encode(file.ReadLn());
+        lines << Encode(file.ReadLn(), file.Encoding());
     for (int k = 0; k < extra; ++k)
         FUZZ_CHECK(file.ReadLn().isEmpty() && file.Eof(), "a line past the end is not empty");
     file.Close();
@@ -56,28 +75,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rest = in.Rest();
     const QByteArray bytes(rest.data(), qsizetype(rest.size()));
     const QString name = WriteFuzzFile(QStringLiteral("Programmpfade.txt"), bytes);
-    const QList<QByteArray> expected = RefLines(bytes);
+    QByteArray text = bytes;
+    const TTextEncoding encoding = EncodingOf(text);
+    const QList<QByteArray> expected = RefLines(text);
     const QList<QByteArray> lines = ReadAll(name, 2);
     FUZZ_CHECK(lines == expected, "%d lines read, the rules give %d", int(lines.size()), int(expected.size()));
 
     if (in.Bit(0, settings)) {
         QStringList written;
         for (const QByteArray& line : expected)
-            if (!line.contains('\r'))
-                written << Ansi::Decode(line);
+            if (!line.contains('\r') && !line.contains('\x1A'))
+                written << (encoding == teWindows1252 ? Ansi::Decode(line) : QString::fromUtf8(line));
         QList<QByteArray> back;
-        for (const QString& line : written)
-            back << Ansi::Encode(line);
+        QByteArray saved = encoding == teUtf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        for (const QString& line : written) {
+            back << Encode(line, encoding);
+            saved += back.last() + "\r\n";
+        }
+        // Lines saved in the list's encoding read back as written, unless
+        // Windows-1252 lines happen to make valid UTF-8 (then read as such).
+        if (EncodingOf(saved) == encoding) {
+            SaveTextLines(name, written, encoding);
+            FUZZ_CHECK(ReadAll(name, 1) == back, "the saved list reads otherwise");
+        }
 
-        SaveTextLines(name, written);
-        FUZZ_CHECK(ReadAll(name, 1) == back, "the saved list reads otherwise");
-
-        TTextFile out(name);
-        out.Rewrite();
-        for (const QString& line : written)
-            out.WriteLn(line);
-        out.Close();
-        FUZZ_CHECK(ReadAll(name, 1) == back, "the written lines read otherwise");
+        // WriteLn writes Windows-1252.
+        QList<QByteArray> ansiBack;
+        QByteArray ansi;
+        for (const QString& line : written) {
+            ansiBack << Ansi::Encode(line);
+            ansi += ansiBack.last() + "\r\n";
+        }
+        if (EncodingOf(ansi) == teWindows1252) {
+            TTextFile out(name);
+            out.Rewrite();
+            for (const QString& line : written)
+                out.WriteLn(line);
+            out.Close();
+            FUZZ_CHECK(ReadAll(name, 1) == ansiBack, "the written lines read otherwise");
+        }
     }
     return 0;
 }

@@ -1,11 +1,13 @@
 // The whole-file list reader of the clipbook pages against its reading
 // rules: entries end at CR LF, CR or LF, a NUL ends the text, and a line
-// break at the end makes no empty last entry; the bytes are Windows-1252.
+// break at the end makes no empty last entry; the bytes are Windows-1252, or
+// UTF-8 (its mark left out) where DetectSmallFileEncoding finds them so.
 // The same bytes read from a file give the same entries.
 //
 // Input: a settings byte (bit 0: also read through a file), then the
 // file's bytes.
 #include "AnsiText.h"
+#include "FileFormat.h"
 #include "FuzzFile.h"
 #include "TextFile.h"
 
@@ -46,11 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(rest.data(), qsizetype(rest.size()));
 
     const QStringList entries = SplitTextLines(bytes);
-    const QList<QByteArray> expected = RefEntries(bytes);
+    const qsizetype nul = bytes.indexOf('\0');
+    const TTextEncoding encoding =
+        FileFormat::DetectSmallFileEncoding(bytes.constData(), size_t(nul < 0 ? bytes.size() : nul));
+    const QList<QByteArray> expected = RefEntries(bytes.mid(qsizetype(FileFormat::MarkLength(encoding))));
     FUZZ_CHECK(entries.size() == expected.size(), "%d entries, the rules give %d", int(entries.size()),
                int(expected.size()));
     for (qsizetype i = 0; i < entries.size(); ++i)
-        FUZZ_CHECK(Ansi::Encode(entries[i]) == expected[i], "entry %d differs", int(i));
+        FUZZ_CHECK((encoding == teWindows1252 ? Ansi::Encode(entries[i]) : entries[i].toUtf8()) == expected[i],
+                   "entry %d differs", int(i));
 
     if (in.Bit(0, settings)) {
         const QString name = WriteFuzzFile(QStringLiteral("1.txt"), bytes);

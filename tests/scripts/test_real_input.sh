@@ -1,9 +1,10 @@
 #!/bin/bash
 # The real executable under its own X server, driven with xdotool as a user
 # drives it: keys that make a line and characters outside Windows-1252 are
-# saved as the screen shows them, the date command speaks German where the
-# system has no locale and keeps a real one, and a FIFO named on the command
-# line does not keep the window from appearing.
+# saved as the screen shows them, a file's LF line breaks are kept, a UTF-8
+# page stays UTF-8, the date command speaks German where the system has no
+# locale and keeps a real one, and a FIFO named on the command line does not
+# keep the window from appearing.
 # Usage: test_real_input.sh PATH-TO-ZENTARIL
 set -u
 EXE=$1
@@ -91,7 +92,43 @@ else
 fi
 stop_app
 
-# 3. A FIFO on the command line: a window (the error box or the frame) comes
+# 3. A file with LF line breaks keeps them: typed lines and the old ones are
+#    saved with LF.
+printf 'eins\nzwei\n' >"$WORK/linux.txt"
+if start "$WORK/linux.txt" C.UTF-8; then
+    edit_and_save "$WORK/linux.txt" sh -c '
+        xdotool key --clearmodifiers ctrl+End
+        xdotool type --delay 50 "drei"
+        xdotool key --clearmodifiers Return
+        xdotool type --delay 50 "vier"'
+    if file_matches "$WORK/linux.txt" '\Aeins\nzwei\ndrei\nvier\z'; then
+        PASSED=$((PASSED + 1))
+    else
+        fail "LF file saved as: $(od -An -c "$WORK/linux.txt" | tr -s ' \n' ' ')"
+    fi
+else
+    fail "no window for linux.txt"
+fi
+stop_app
+
+# 4. A UTF-8 page shows its umlauts and is saved as UTF-8: typed characters
+#    too, "ä" as the entity AutoUmlaut makes of it.
+printf '<p>Gr\xc3\xb6\xc3\x9fe</p>\n' >"$WORK/utf8.htm"
+if start "$WORK/utf8.htm" C.UTF-8; then
+    edit_and_save "$WORK/utf8.htm" sh -c '
+        xdotool key --clearmodifiers ctrl+End
+        xdotool type --delay 50 "ω€ä"'
+    if file_matches "$WORK/utf8.htm" '\A<p>Gr\xc3\xb6\xc3\x9fe<\/p>\n\xcf\x89\xe2\x82\xac&auml;\z'; then
+        PASSED=$((PASSED + 1))
+    else
+        fail "UTF-8 page saved as: $(od -An -c "$WORK/utf8.htm" | tr -s ' \n' ' ')"
+    fi
+else
+    fail "no window for utf8.htm"
+fi
+stop_app
+
+# 5. A FIFO on the command line: a window (the error box or the frame) comes
 #    up at once; a blocked open would show nothing.
 mkfifo "$WORK/pipe.htm"
 if start "$WORK/pipe.htm" C.UTF-8 && kill -0 "$APP" 2>/dev/null; then

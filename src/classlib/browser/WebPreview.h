@@ -17,17 +17,17 @@ public:
     virtual ~TWebPreview() = default;
     virtual QWidget* Widget() = 0;
     virtual QWebEngineView* View() = 0;
-    // Shows the page at url; the same address again is reloaded from disk,
-    // keeping the page's scroll position.
-    virtual void Show(const QUrl& url) = 0;
+    // Shows the page at url, read in `encoding` (a name the web engine knows)
+    // where it declares no charset of its own; the same address again is
+    // reloaded from disk, keeping the page's scroll position.
+    virtual void Show(const QUrl& url, const QString& encoding) = 0;
 };
 
 class TWebPreviewModule {
 public:
     virtual ~TWebPreviewModule() = default;
-    // A new browser, a child of parent, set up for the documents: pages
-    // without a charset of their own are Windows-1252, local pages may not
-    // reach remote addresses.
+    // A new browser, a child of parent, set up for the documents: local
+    // pages may not reach remote addresses.
     virtual TWebPreview* CreatePreview(QWidget* parent) = 0;
 };
 

@@ -24,9 +24,10 @@ public:
     explicit TPreviewView(QWidget* parent) : QWebEngineView(parent)
     {
         setPage(new TPreviewPage(this));
-        // The documents are Windows-1252: a page without a charset of its own
-        // shows its umlauts as the editor does. Local pages keep the engine's
-        // safe defaults and may not reach remote addresses.
+        // A page without a charset of its own is read as the documents are
+        // by default, Windows-1252, so it shows its umlauts as the editor does
+        // (Show names a document's own encoding). Local pages keep the
+        // engine's safe defaults and may not reach remote addresses.
         QWebEngineSettings* settings = this->settings();
         settings->setDefaultTextEncoding(QStringLiteral("windows-1252"));
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -40,8 +41,9 @@ public:
     QWidget* Widget() override { return this; }
     QWebEngineView* View() override { return this; }
 
-    void Show(const QUrl& address) override
+    void Show(const QUrl& address, const QString& encoding) override
     {
+        settings()->setDefaultTextEncoding(encoding);
         if (url() == address)
             page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
         else

@@ -95,16 +95,33 @@ TMenuItem::TMenuItem(TMenuItem* parent, const QString& caption, int shortCut, bo
     UpdateAction();
 }
 
-TMenuItem::~TMenuItem() = default;
+TMenuItem::~TMenuItem()
+{
+    // A submenu goes before the item's action, which still points to it.
+    if (FMenu && FAction != FMenu->menuAction())
+        FAction->setMenu(nullptr);
+}
 
 TMenuItem* TMenuItem::Add(const QString& caption, int shortCut)
 {
     auto* item = new TMenuItem(this, caption, shortCut, false);
     item->setParent(this);
     FItems.push_back(item);
-    if (FMenu)
-        FMenu->addAction(item->FAction);
+    if (!FMenu) {
+        // An item below the menu bar that gets items of its own becomes a
+        // submenu; opening it runs its OnClick, as for the bar's menus.
+        FMenu = std::make_unique<QMenu>(FCaption);
+        FAction->setMenu(FMenu.get());
+        QObject::connect(FMenu.get(), &QMenu::aboutToShow, this, [this] { Guard([this] { Click(); }); });
+    }
+    FMenu->addAction(item->FAction);
     return item;
+}
+
+void TMenuItem::SetCaption(const QString& caption)
+{
+    FCaption = caption;
+    UpdateAction();
 }
 
 void TMenuItem::SetEnabled(bool value)
@@ -139,7 +156,7 @@ void TMenuItem::Triggered()
 
 void TMenuItem::UpdateAction()
 {
-    if (FMenu) {
+    if (FMenu && FMenu->menuAction() == FAction) {
         FMenu->setTitle(FCaption);
         FMenu->setEnabled(FEnabled);
         return;

@@ -34,6 +34,7 @@ public:
     TMenuItem* Add(const QString& caption, int shortCut = 0);
 
     QString Caption() const { return FCaption; }
+    void SetCaption(const QString& caption);
     int ShortCut() const { return FShortCut; }
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool value);
@@ -50,7 +51,8 @@ public:
 
     // What the menu bar or the parent's popup shows for this item.
     QAction* Action() const;
-    // The popup of a top-level item (null for other items).
+    // The popup of a top-level item or of an item that has items (a
+    // submenu); null for other items.
     QMenu* Popup() const { return FMenu.get(); }
 
 private:
@@ -65,7 +67,7 @@ private:
     bool FEnabled = true;
     bool FChecked = false;
     std::vector<TMenuItem*> FItems; // children, owned through QObject
-    std::unique_ptr<QMenu> FMenu;   // top-level items only
+    std::unique_ptr<QMenu> FMenu;   // top-level items and submenus
     QAction* FAction = nullptr;     // owned by this item or by FMenu
 };
 

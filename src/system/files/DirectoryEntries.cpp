@@ -1,5 +1,6 @@
 #include "DirectoryEntries.h"
 
+#include "AnsiText.h"
 #include "Errors.h"
 #include "FileNames.h"
 #include "TextFile.h"
@@ -120,7 +121,7 @@ void SortFileNames(QStringList& names)
     std::vector<TKeyed> keyed;
     keyed.reserve(std::size_t(names.size()));
     for (const QString& n : names)
-        keyed.push_back({collator.sortKey(n), EncodeFileName(n), n});
+        keyed.push_back({collator.sortKey(DisplayFileName(n)), EncodeFileName(n), n}); // sorted as shown
     std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
         const int c = a.Key.compare(b.Key);
         return c != 0 ? c < 0 : a.Bytes < b.Bytes;
@@ -129,13 +130,39 @@ void SortFileNames(QStringList& names)
         names[i] = std::move(keyed[std::size_t(i)].Name);
 }
 
+namespace {
+
+// True when the text holds a byte that DecodeFileName kept as an escape.
+bool HoldsEscapedBytes(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && QChar::isHighSurrogate(text.at(i - 1).unicode())))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString DisplayFileName(const QString& name)
 {
-    QString shown = name;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const char16_t c = shown.at(i).unicode();
-        if (c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && QChar::isHighSurrogate(shown.at(i - 1).unicode())))
-            shown[i] = QChar::ReplacementCharacter;
+    if (!HoldsEscapedBytes(name))
+        return name;
+    // Such a name was most likely written in Windows-1252; read whole that
+    // way, two names that differ in such a byte look different.
+    QString shown;
+    shown.reserve(name.size());
+    qsizetype from = 0;
+    while (from <= name.size()) {
+        qsizetype slash = name.indexOf(QLatin1Char('/'), from);
+        if (slash < 0)
+            slash = name.size();
+        const QString part = name.mid(from, slash - from);
+        shown += HoldsEscapedBytes(part) ? Ansi::Decode(EncodeFileName(part)) : part;
+        if (slash < name.size())
+            shown += QLatin1Char('/');
+        from = slash + 1;
     }
     return shown;
 }

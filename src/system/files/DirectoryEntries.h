@@ -28,8 +28,9 @@ bool MatchesMask(const QString& name, const QString& masks);
 // bytes.
 void SortFileNames(QStringList& names);
 
-// A name as the user sees it: bytes that are no valid UTF-8 (kept by
-// DecodeFileName as escapes) are shown as U+FFFD.
+// A name or path as the user sees it: a part of it (between slashes)
+// holding bytes that are no valid UTF-8 (kept by DecodeFileName as escapes)
+// is shown as the Windows-1252 reading of all its bytes.
 QString DisplayFileName(const QString& name);
 
 // Directory and name joined with one "/".

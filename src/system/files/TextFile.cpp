@@ -83,7 +83,8 @@ void TTextFile::Reset()
     if (eof >= 0)
         text.truncate(eof);
     FText = text;
-    FPos = 0;
+    FEncoding = FileFormat::DetectSmallFileEncoding(text.constData(), size_t(text.size()));
+    FPos = qsizetype(FileFormat::MarkLength(FEncoding));
     FMode = fmInput;
 }
 
@@ -106,7 +107,8 @@ QString TTextFile::ReadLn()
     qsizetype end = FPos;
     while (end < size && FText[end] != '\r')
         ++end;
-    const QString line = Ansi::Decode(FText.constData() + FPos, end - FPos);
+    const QString line = FEncoding == teWindows1252 ? Ansi::Decode(FText.constData() + FPos, end - FPos)
+                                                    : QString::fromUtf8(FText.constData() + FPos, end - FPos);
     FPos = end;
     if (FPos < size) {
         ++FPos; // the CR
@@ -156,11 +158,13 @@ void TTextFile::Close()
     }
 }
 
-void SaveTextLines(const QString& fileName, const QStringList& lines)
+void SaveTextLines(const QString& fileName, const QStringList& lines, TTextEncoding encoding)
 {
     QByteArray text;
+    if (encoding == teUtf8Bom)
+        text += "\xEF\xBB\xBF";
     for (const QString& line : lines) {
-        text += Ansi::Encode(line);
+        text += encoding == teWindows1252 ? Ansi::Encode(line) : line.toUtf8();
         text += "\r\n";
     }
     // No write bit at all is the read-only mark, which the superuser must
@@ -179,17 +183,21 @@ QStringList SplitTextLines(const QByteArray& bytes)
     if (size < 0)
         size = bytes.size();
     const char* p = bytes.constData();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
+    const TTextEncoding encoding = FileFormat::DetectSmallFileEncoding(p, size_t(size));
+    const auto decode = [encoding](const char* from, qsizetype length) {
+        return encoding == teWindows1252 ? Ansi::Decode(from, length) : QString::fromUtf8(from, length);
+    };
+    qsizetype start = qsizetype(FileFormat::MarkLength(encoding));
+    for (qsizetype i = start; i < size; ++i) {
         if (p[i] == '\r' || p[i] == '\n') {
-            lines.append(Ansi::Decode(p + start, i - start));
+            lines.append(decode(p + start, i - start));
             if (p[i] == '\r' && i + 1 < size && p[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < size)
-        lines.append(Ansi::Decode(p + start, size - start));
+        lines.append(decode(p + start, size - start));
     return lines;
 }
 

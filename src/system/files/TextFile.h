@@ -1,6 +1,10 @@
 #pragma once
 // Line-by-line text files (the start-directory file, the program list) and
-// whole-file string lists (the clipbook pages), in single-byte Windows-1252.
+// whole-file string lists (the clipbook pages), in Windows-1252, or in UTF-8
+// where the file starts with its mark or is valid UTF-8 with a multi-byte
+// sequence (FileFormat::DetectSmallFileEncoding).
+#include "FileFormat.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,6 +22,8 @@ public:
 
     // Opens for reading. The text ends at the first byte 26.
     void Reset();
+    // The encoding of the text opened for reading.
+    TTextEncoding Encoding() const { return FEncoding; }
     // Creates the file, or empties it, for writing.
     void Rewrite();
     // The next line: it ends at CR, and a LF right after the CR is skipped;
@@ -37,6 +43,7 @@ private:
     int FHandle = -1;
     QByteArray FText;
     qsizetype FPos = 0;
+    TTextEncoding FEncoding = teWindows1252;
 };
 
 // The platform's input/output error code for a system error number (errno)
@@ -44,16 +51,17 @@ private:
 // to make the file.
 int InOutErrorCode(int errorNumber, const QString& fileName, bool creating = false);
 
-// Replaces a line-by-line text file with `lines`, each written as
-// Windows-1252 followed by CR LF, the way a document is saved (a new file
+// Replaces a line-by-line text file with `lines`, each written in
+// `encoding` (Windows-1252, UTF-8, or UTF-8 after its mark) followed by CR LF, the way a document is saved (a new file
 // renamed over the old one where that keeps the file's identity, so a failed
 // save never leaves a truncated file). Raises EInOutError with TTextFile's
 // codes: 3 when the directory does not exist, 5 when the file is read-only
 // (no write permission bit set, which holds for the superuser too, or the
 // system refuses writing to it).
-void SaveTextLines(const QString& fileName, const QStringList& lines);
+void SaveTextLines(const QString& fileName, const QStringList& lines, TTextEncoding encoding = teWindows1252);
 
-// Splits Windows-1252 bytes into entries at CR LF, CR or LF, in their order,
+// Splits bytes (Windows-1252 or UTF-8, as DetectSmallFileEncoding finds them;
+// a UTF-8 mark is no part of the first entry) into entries at CR LF, CR or LF, in their order,
 // each decoded losslessly and of any length. An empty line is an empty entry,
 // a line break at the end makes no empty last entry, a NUL ends the text, and
 // no bytes give no entries.

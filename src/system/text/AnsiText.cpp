@@ -125,4 +125,42 @@ QString Admissible(const QString& text, bool charRefs)
     return out;
 }
 
+QString UnicodeAdmissible(const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0 || (IsLineBreak(c) && c != u'\n') || QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+    }
+    if (i == n)
+        return text;
+    QString out = text.left(i);
+    out.reserve(n);
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0)
+            continue;
+        if (IsLineBreak(c)) {
+            out.append(QLatin1Char('\n'));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out.append(text.at(i));
+            out.append(text.at(++i));
+        } else if (QChar::isSurrogate(c)) {
+            out.append(QLatin1Char('?'));
+        } else {
+            out.append(QChar(c));
+        }
+    }
+    return out;
+}
+
 } // namespace Ansi

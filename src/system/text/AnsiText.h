@@ -30,4 +30,9 @@ bool IsAdmissible(const QString& text);
 // surrogate names no character and becomes "?" either way.
 QString Admissible(const QString& text, bool charRefs);
 
+// The same for a text stored in a Unicode encoding, which holds every
+// character: only line breaks (made '\n'), NUL (dropped) and half a
+// surrogate pair ("?") change.
+QString UnicodeAdmissible(const QString& text);
+
 } // namespace Ansi
