@@ -74,6 +74,9 @@ public:
     TColor Color() override { return clWindow; }
     TColor FontColor() override { return clWindowText; }
     void GetTextRange(std::int32_t from, std::int32_t to, char* dest) override;
+    // The same range as the characters themselves (GetTextRange gives "?" for
+    // those the code page lacks), one for each position.
+    QString TextRange(std::int32_t from, std::int32_t to);
     void HideCaret() override {}
     void ShowCaret() override;
     void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to) override;
