@@ -84,6 +84,7 @@ public:
 
     // --- TGlyphSource: the glyphs the base control laid out ---
     bool LaidOut(std::int32_t index, std::int32_t length, const QRect& paintRect, TLaidOutText& out) override;
+    QString Characters(std::int32_t index, std::int32_t length) override { return TextRange(index, index + length); }
 
 private:
     // A block and what the redraw asks of it again and again. Neighbours are
