@@ -3,7 +3,9 @@
 #include "Errors.h"
 #include "tst_colmemo_fixture.h"
 
+#include <QFile>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -57,6 +59,7 @@ private slots:
     void scrollBarsKeepColours();
     void wordWrapAndResizeKeepColours();
     void onDrawKeyDrawsKeywords();
+    void ownFontDrawsTheDocumentsCharacters();
     void longBlocksKeepLayoutsOnlyInView();
 };
 
@@ -558,6 +561,54 @@ void TestColMemo::onDrawKeyDrawsKeywords()
     QVERIFY(w.Share(image, 5, QColor(255, 0, 255)) > 0.5);
     QVERIFY(w.Share(image, 6, QColor(255, 0, 255)) > 0.5);
     QCOMPARE(w.Share(image, 4, QColor(255, 0, 255)), 0.0);
+}
+
+// A handler that leaves the canvas bold makes the keys after it be drawn by
+// the canvas itself, in the bold font: in a UTF-8 document with the
+// characters the document holds, not with the "?" the engine sees for those
+// outside the code page.
+void TestColMemo::ownFontDrawsTheDocumentsCharacters()
+{
+    QTemporaryDir dir;
+    auto paint = [&](const QString& value, QImage& image, int& at) {
+        TMemoWindow w;
+        w.HtmlRules();
+        TColorRule* keywords = w.Memo->ColorRules()->Add();
+        keywords->KeyDrawingType = dtKeyShow;
+        keywords->Keywords = {"TD;#00FF00"};
+        bool bold = false;
+        w.Memo->OnDrawKey = [&](TCanvas& canvas, const QString& key, const QRect& rect, TColor) {
+            canvas.TextOut(rect.left(), rect.top(), key);
+            canvas.SetFontStyle(fsBold);
+            bold = true;
+        };
+        const QString text = QStringLiteral("td\n<p class=\"") + value
+                             + QStringLiteral("\">");
+        const QString file = dir.filePath(QStringLiteral("seite.htm"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+        out.close();
+        w.Memo->LoadFromFile(file);
+        QCOMPARE(w.Memo->FileFormat().Encoding, teUtf8Bom);
+        QVERIFY(w.Show());
+        QVERIFY(bold);
+        image = w.Screen();
+        at = int(text.lastIndexOf(value)) + 1; // the line break counts two
+        QCOMPARE(w.Ink(image, at), TInk::Red);
+        // Cut the character's cell out, to compare it with the other's.
+        image = image.copy(w.Cell(at));
+    };
+    QImage omega, question;
+    int at = 0;
+    paint(QStringLiteral("\u03C9"), omega, at);
+    paint(QStringLiteral("?"), question, at);
+    QVERIFY(!omega.isNull() && omega.size() == question.size());
+    int differing = 0;
+    for (int y = 0; y < omega.height(); ++y)
+        for (int x = 0; x < omega.width(); ++x)
+            differing += Distance(omega.pixelColor(x, y), question.pixelColor(x, y)) > 96;
+    QVERIFY2(differing >= 8, qPrintable(QString::number(differing)));
 }
 
 void TestColMemo::longBlocksKeepLayoutsOnlyInView()

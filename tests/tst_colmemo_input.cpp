@@ -4,6 +4,8 @@
 
 #include <QBitmap>
 #include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -176,6 +178,8 @@ void TestColMemoInput::changeTestCounts()
 
 void TestColMemoInput::hotSpots_data()
 {
+    // utf8: the text is a UTF-8 file's bytes, loaded as a UTF-8 document.
+    QTest::addColumn<bool>("utf8");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<char>("beginChar");
     QTest::addColumn<char>("endChar");
@@ -186,29 +190,39 @@ void TestColMemoInput::hotSpots_data()
 
     const char b = 30, e = 31;
     const QByteArray spot("a\x1E" "hi\x1F" "z");
-    QTest::newRow("first letter") << spot << b << e << 2 << Qt::LeftButton << true << QStringList{"hi"};
-    QTest::newRow("second letter") << spot << b << e << 3 << Qt::LeftButton << true << QStringList{"hi"};
-    QTest::newRow("end marker") << spot << b << e << 4 << Qt::LeftButton << true << QStringList{"hi"};
-    QTest::newRow("begin marker") << spot << b << e << 1 << Qt::LeftButton << false << QStringList{};
-    QTest::newRow("past the end marker") << spot << b << e << 5 << Qt::LeftButton << false << QStringList{};
-    QTest::newRow("before the hot spot") << spot << b << e << 0 << Qt::LeftButton << false << QStringList{};
-    QTest::newRow("right button") << spot << b << e << 2 << Qt::RightButton << true << QStringList{"hi"};
-    QTest::newRow("adjacent markers") << QByteArray("a\x1E\x1F" "z") << b << e << 2 << Qt::LeftButton << true
+    QTest::newRow("first letter") << false << spot << b << e << 2 << Qt::LeftButton << true << QStringList{"hi"};
+    QTest::newRow("second letter") << false << spot << b << e << 3 << Qt::LeftButton << true << QStringList{"hi"};
+    QTest::newRow("end marker") << false << spot << b << e << 4 << Qt::LeftButton << true << QStringList{"hi"};
+    QTest::newRow("begin marker") << false << spot << b << e << 1 << Qt::LeftButton << false << QStringList{};
+    QTest::newRow("past the end marker") << false << spot << b << e << 5 << Qt::LeftButton << false << QStringList{};
+    QTest::newRow("before the hot spot") << false << spot << b << e << 0 << Qt::LeftButton << false << QStringList{};
+    QTest::newRow("right button") << false << spot << b << e << 2 << Qt::RightButton << true << QStringList{"hi"};
+    QTest::newRow("adjacent markers") << false << QByteArray("a\x1E\x1F" "z") << b << e << 2 << Qt::LeftButton << true
                                       << QStringList{""};
-    QTest::newRow("same marker, before the opening one")
+    QTest::newRow("same marker, before the opening one") << false
         << QByteArray("a|bc|d") << '|' << '|' << 0 << Qt::LeftButton << true << QStringList{"a"};
-    QTest::newRow("same marker, inside") << QByteArray("a|bc|d") << '|' << '|' << 3 << Qt::LeftButton << true
+    QTest::newRow("same marker, inside") << false << QByteArray("a|bc|d") << '|' << '|' << 3 << Qt::LeftButton << true
                                          << QStringList{"bc"};
-    QTest::newRow("same marker, none after") << QByteArray("a|bc|d") << '|' << '|' << 5 << Qt::LeftButton << false
+    QTest::newRow("same marker, none after") << false << QByteArray("a|bc|d") << '|' << '|' << 5 << Qt::LeftButton << false
                                              << QStringList{};
-    QTest::newRow("end marker on the next line: begin's line")
+    QTest::newRow("end marker on the next line: begin's line") << false
         << QByteArray("x\x1E" "ab\r\ncd\x1F" "y") << b << e << 3 << Qt::LeftButton << false << QStringList{};
-    QTest::newRow("end marker on the next line: end's line")
+    QTest::newRow("end marker on the next line: end's line") << false
         << QByteArray("x\x1E" "ab\r\ncd\x1F" "y") << b << e << 7 << Qt::LeftButton << true << QStringList{"cd"};
+    // The text between the marks as it stands, though the engine sees "?"
+    // for what the code page lacks; a character outside the Basic
+    // Multilingual Plane takes two positions.
+    QTest::newRow("UTF-8: characters outside the code page")
+        << true << QByteArray("a\x1E" "Gr\xC3\xB6\xC3\x9F" "e \xCF\x89 \xE2\x82\xAC\x1F" "z") << b << e << 3
+        << Qt::LeftButton << true << QStringList{QStringLiteral("Größe ω €")};
+    QTest::newRow("UTF-8: outside the code page before and inside")
+        << true << QByteArray("\xCF\x89\xF0\x9F\x98\x80\x1E" "x\xF0\x9F\x98\x80y\x1F" "z") << b << e << 4
+        << Qt::LeftButton << true << QStringList{QStringLiteral("x\U0001F600y")};
 }
 
 void TestColMemoInput::hotSpots()
 {
+    QFETCH(bool, utf8);
     QFETCH(QByteArray, text);
     QFETCH(char, beginChar);
     QFETCH(char, endChar);
@@ -221,7 +235,17 @@ void TestColMemoInput::hotSpots()
     w.Memo->HotSpot()->Active = true;
     w.Memo->HotSpot()->BeginChar = beginChar;
     w.Memo->HotSpot()->EndChar = endChar;
-    w.Memo->SetText(text);
+    QTemporaryDir dir;
+    if (utf8) {
+        const QString file = dir.filePath(QStringLiteral("seite.txt"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(text) == text.size());
+        out.close();
+        w.Memo->LoadFromFile(file);
+        QCOMPARE(w.Memo->FileFormat().Encoding, teUtf8);
+    } else {
+        w.Memo->SetText(text);
+    }
     QStringList sources;
     w.Memo->OnHotSpotClick = [&](QObject* sender, const QString& src) {
         QCOMPARE(sender, static_cast<QObject*>(w.Memo));

@@ -239,19 +239,30 @@ void tst_Printing::cleanupTestCase()
 
 void tst_Printing::printsHeaderAndText_data()
 {
-    QTest::addColumn<bool>("loaded");
-    QTest::newRow("new document") << false;
-    QTest::newRow("loaded file") << true;
+    // The file's bytes (none: a new document) and its first line as printed.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("firstLine");
+    const QString foreign = QStringLiteral("Größe ω €");
+    QByteArray utf16("\xFF\xFE");
+    const QString utf16Text = foreign + QStringLiteral("\r\n");
+    utf16 += QByteArray(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2);
+    QTest::newRow("new document") << QByteArray() << QString();
+    QTest::newRow("loaded file") << QByteArray("Erste Zeile\r\n") << QStringLiteral("Erste Zeile");
+    QTest::newRow("Windows-1252 umlauts") << QByteArray("Gr\xF6\xDF""e \x80\r\n") << QStringLiteral("Größe €");
+    QTest::newRow("UTF-8") << (foreign + QStringLiteral("\r\n")).toUtf8() << foreign;
+    QTest::newRow("UTF-16") << utf16 << foreign;
 }
 
 void tst_Printing::printsHeaderAndText()
 {
-    QFETCH(bool, loaded);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, firstLine);
+    const bool loaded = !file.isEmpty();
     TForm2* doc = NewDoc();
     QString caption = QStringLiteral("Unbenannt");
     if (loaded) {
         caption = Dir->filePath(QStringLiteral("Grüße.txt"));
-        WriteFileBytes(caption, "Erste Zeile\r\n");
+        WriteFileBytes(caption, file);
         doc->DateiLaden(caption);
         QTest::keyClick(doc->Quelltext, Qt::Key_End, Qt::ControlModifier);
     }
@@ -282,7 +293,7 @@ void tst_Printing::printsHeaderAndText()
         lines.removeLast();
     QStringList expected = {QStringLiteral("Ausdruck von: ") + caption, QString()};
     if (loaded)
-        expected << QStringLiteral("Erste Zeile");
+        expected << firstLine;
     expected << QStringLiteral("Grüße aus Köln");
     QCOMPARE(lines, expected);
 }

@@ -182,6 +182,14 @@ void TCanvas::TextOutAt(std::int32_t index, std::int32_t x, std::int32_t y, cons
         });
         return;
     }
+    if (FGlyphs) {
+        // Drawn in a font of its own, but with the document's characters.
+        QString characters = FGlyphs->Characters(index, length);
+        characters.remove(QLatin1Char('\r'));
+        characters.remove(QLatin1Char('\n'));
+        TextOut(int(x), int(y), characters);
+        return;
+    }
     TextOut(x, y, text, length);
 }
 

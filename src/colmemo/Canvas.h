@@ -43,6 +43,9 @@ public:
     // paintRect. False when the source does not know them (the canvas then
     // draws the text itself).
     virtual bool LaidOut(std::int32_t index, std::int32_t length, const QRect& paintRect, TLaidOutText& out) = 0;
+    // The characters [index, index + length) themselves, one for each
+    // position (the engine's text has "?" for those the code page lacks).
+    virtual QString Characters(std::int32_t index, std::int32_t length) = 0;
 };
 
 class TCanvas : public TPaintCanvas {

@@ -336,6 +336,7 @@ TColorMemo::THit TColorMemo::HitTest(const QPoint& point)
     if (lineStart < 0)
         return hit;
     const int length = FAdapter->LineLength(lineStart);
+    hit.Start = lineStart;
     hit.Line.resize(length);
     FAdapter->GetTextRange(lineStart, lineStart + length, hit.Line.data());
     hit.Place = qBound(0, index - lineStart, length);
@@ -356,11 +357,11 @@ void TColorMemo::HotSpotClick(const QPoint& point)
     const THit hit = HitTest(point);
     if (!hit.Over)
         return;
-    const QByteArray tail = hit.Line.mid(hit.Place).left(hit.E - 1);
-    QByteArray head = hit.Line.left(hit.Place);
-    const qsizetype begin = head.lastIndexOf(FHotSpot->BeginChar);
-    if (begin >= 0)
-        head = head.mid(begin + 1);
+    // The marks are found in the engine's bytes; the text between them is
+    // taken from the memo, where a character the code page lacks is itself.
+    const qsizetype begin = hit.Line.left(hit.Place).lastIndexOf(FHotSpot->BeginChar);
+    const int from = hit.Start + (begin >= 0 ? int(begin) + 1 : 0);
+    const int to = hit.Start + hit.Place + hit.E - 1;
     if (OnHotSpotClick)
-        OnHotSpotClick(this, Ansi::Decode(head + tail));
+        OnHotSpotClick(this, FAdapter->TextRange(from, to));
 }

@@ -95,6 +95,7 @@ private:
     // EndChar (E) and BeginChar (B) from there on.
     struct THit {
         QByteArray Line;
+        int Start = 0; // the line's first position
         int Place = 0;
         int E = 0;
         int B = 0;

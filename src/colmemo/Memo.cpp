@@ -108,6 +108,23 @@ QByteArray TMemo::Text() const
     return Bytes(nullptr, TFileFormat());
 }
 
+QString TMemo::UnicodeText() const
+{
+    const QString raw = document()->toRawText();
+    const bool ansi = FFileFormat.Encoding == teWindows1252;
+    QString out;
+    out.reserve(raw.size() + document()->blockCount());
+    for (const QChar c : raw) {
+        if (c == QChar::ParagraphSeparator)
+            out += QLatin1String("\r\n");
+        else if (ansi)
+            out += QChar(Ansi::ToUnicode(Ansi::FromUnicode(c.unicode())));
+        else
+            out += c;
+    }
+    return out;
+}
+
 QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& format) const
 {
     // The document's own characters in one piece, a paragraph separator

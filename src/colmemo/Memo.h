@@ -45,6 +45,10 @@ public:
     // --- text ---
     // The whole text as bytes with CR LF line breaks, every character kept.
     QByteArray Text() const;
+    // The whole text as characters with CR LF line breaks: in a Windows-1252
+    // document exactly what Text() decodes to, in the others every character
+    // as it stands.
+    QString UnicodeText() const;
     // Replaces the whole text; every line break becomes CR LF.
     void SetText(const QByteArray& bytes);
     // Length of the whole text, line breaks counted as two.

@@ -373,13 +373,17 @@ bool TMemoAdapter::WantTabs()
     return !FMemo.tabChangesFocus();
 }
 
-void TMemoAdapter::GetTextRange(std::int32_t from, std::int32_t to, char* dest)
+namespace {
+
+// Reads the positions [from, to) of the memo's blocks, a CR and an LF for
+// each line break, handing every unit to `put`.
+template <class Locator, class Put>
+void ReadRange(Locator locate, std::int32_t from, std::int32_t to, Put put)
 {
     if (to <= from)
         return;
     std::int32_t offset = 0;
-    QTextBlock block = Locate(from, offset).Block;
-    char* out = dest;
+    QTextBlock block = locate(from, offset);
     std::int32_t index = from;
     while (index < to && block.isValid()) {
         const int textLength = block.length() - 1;
@@ -398,21 +402,38 @@ void TMemoAdapter::GetTextRange(std::int32_t from, std::int32_t to, char* dest)
                 const QString text = fragment.text();
                 const QChar* c = text.constData() + (begin - fragment.position());
                 for (int k = begin; k < end; ++k)
-                    *out++ = static_cast<char>(Ansi::FromUnicode((c++)->unicode()));
+                    put((c++)->unicode());
             }
             index += n;
             offset += n;
         } else if (offset == textLength) {
-            *out++ = '\r';
+            put(u'\r');
             ++index;
             ++offset;
         } else {
-            *out++ = '\n';
+            put(u'\n');
             ++index;
             block = block.next();
             offset = 0;
         }
     }
+}
+
+} // namespace
+
+void TMemoAdapter::GetTextRange(std::int32_t from, std::int32_t to, char* dest)
+{
+    ReadRange([this](std::int32_t at, std::int32_t& offset) { return Locate(at, offset).Block; }, from, to,
+              [&dest](char16_t c) { *dest++ = static_cast<char>(Ansi::FromUnicode(c)); });
+}
+
+QString TMemoAdapter::TextRange(std::int32_t from, std::int32_t to)
+{
+    QString text;
+    text.reserve(std::max(0, to - from));
+    ReadRange([this](std::int32_t at, std::int32_t& offset) { return Locate(at, offset).Block; }, from, to,
+              [&text](char16_t c) { text += QChar(c); });
+    return text;
 }
 
 void TMemoAdapter::ShowCaret()

@@ -74,6 +74,9 @@ public:
     TColor Color() override { return clWindow; }
     TColor FontColor() override { return clWindowText; }
     void GetTextRange(std::int32_t from, std::int32_t to, char* dest) override;
+    // The same range as the characters themselves (GetTextRange gives "?" for
+    // those the code page lacks), one for each position.
+    QString TextRange(std::int32_t from, std::int32_t to);
     void HideCaret() override {}
     void ShowCaret() override;
     void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to) override;
@@ -81,6 +84,7 @@ public:
 
     // --- TGlyphSource: the glyphs the base control laid out ---
     bool LaidOut(std::int32_t index, std::int32_t length, const QRect& paintRect, TLaidOutText& out) override;
+    QString Characters(std::int32_t index, std::int32_t length) override { return TextRange(index, index + length); }
 
 private:
     // A block and what the redraw asks of it again and again. Neighbours are

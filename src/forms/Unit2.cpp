@@ -787,7 +787,7 @@ void TForm2::Drucken1Click(QObject*)
     TBusy busy(QStringLiteral("Drucken"), Caption());
     TPrintDocument document;
     document.Caption = Caption();
-    document.Text = Quelltext->Text();
+    document.Text = Quelltext->UnicodeText();
     document.Font = Quelltext->font();
     document.Color = Quelltext->FontColor();
     Printer()->Print(document);

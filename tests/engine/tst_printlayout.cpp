@@ -145,6 +145,11 @@ void tst_PrintLayout::printoutText()
     const std::u16string text = PrintoutText(u"C:\\Seite ä.htm", std::string_view("a\xE4\r\n\x80\x81\tz", 8));
     QCOMPARE(QString::fromStdU16String(text),
              QStringLiteral("Ausdruck von: C:\\Seite ä.htm\r\n\r\naä\r\n€\u0081\tz\r\n"));
+    // A document's characters as they stand, one outside the Basic
+    // Multilingual Plane too.
+    const std::u16string chars = PrintoutText(u"/home/anna/ω.txt", u"Größe ω\r\n\U0001F600");
+    QCOMPARE(QString::fromStdU16String(chars),
+             QStringLiteral("Ausdruck von: /home/anna/ω.txt\r\n\r\nGröße ω\r\n\U0001F600\r\n"));
 }
 
 void tst_PrintLayout::emptyDocumentIsOnePageWithTheHeader()

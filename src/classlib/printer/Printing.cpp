@@ -178,7 +178,8 @@ TPrintJob::TPrintJob(const QString& printerName, TPrinterOrientation orientation
     : FPrinter(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution),
       FCaption(document.Caption),
       FText(PrintoutText(document.Caption.toStdU16String(),
-                         std::string_view(document.Text.constData(), std::size_t(document.Text.size())))),
+                         std::u16string_view(reinterpret_cast<const char16_t*>(document.Text.utf16()),
+                                             std::size_t(document.Text.size())))),
       FFont(PrinterFont(document.Font)),
       FColor(document.Color),
       FCopies(copies)

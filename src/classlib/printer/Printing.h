@@ -27,7 +27,7 @@ enum TPrinterOrientation { poPortrait, poLandscape };
 // starts; the job needs nothing of the window after that.
 struct TPrintDocument {
     QString Caption;
-    QByteArray Text; // Windows-1252, CR LF line breaks
+    QString Text; // CR LF line breaks
     QFont Font;
     QColor Color;
 };

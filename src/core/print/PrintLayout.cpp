@@ -158,6 +158,21 @@ std::vector<TPrintPage> LayoutPages(std::u16string_view text, const TPrintMetric
     return pages;
 }
 
+std::u16string PrintoutText(std::u16string_view caption, std::u16string_view text)
+{
+    static constexpr std::u16string_view kHeader = u"Ausdruck von: ";
+    static constexpr std::u16string_view kLineEnd = u"\r\n";
+    std::u16string out;
+    out.reserve(kHeader.size() + caption.size() + 3 * kLineEnd.size() + text.size());
+    out += kHeader;
+    out += caption;
+    out += kLineEnd;
+    out += kLineEnd;
+    out += text;
+    out += kLineEnd;
+    return out;
+}
+
 std::u16string PrintoutText(std::u16string_view caption, std::string_view ansiText)
 {
     static constexpr std::u16string_view kHeader = u"Ausdruck von: ";

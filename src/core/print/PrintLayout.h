@@ -102,3 +102,5 @@ std::vector<TPrintPage> LayoutPages(std::u16string_view text, const TPrintMetric
 // line, the document's text (Windows-1252 bytes, decoded), and one more line
 // end.
 std::u16string PrintoutText(std::u16string_view caption, std::string_view ansiText);
+// The same with the document's text as characters.
+std::u16string PrintoutText(std::u16string_view caption, std::u16string_view text);
