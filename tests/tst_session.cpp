@@ -43,11 +43,14 @@
 #include <QPrinterInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+
+#include <algorithm>
 #include <QWebEngineView>
 
 #include <dirent.h>
@@ -804,10 +807,31 @@ void TSession::NewDocument()
     CheckTiled();
 }
 
+// Whether the program reads a file as Unicode: a byte-order mark, or valid
+// UTF-8 holding a character outside ASCII. The session's model knows
+// Windows-1252 documents only, and a text typed in Windows-1252 may happen to
+// form UTF-8 ("\xC4\x84"); such files are left unopened here (the reading of
+// Unicode files has tests of its own).
+static bool ReadsAsUnicode(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    if (std::none_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) != 0; }))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(bytes);
+    return !utf8.hasError() && !decoded.isEmpty();
+}
+
 void TSession::OpenDocument()
 {
-    const bool cancel = FDisk.isEmpty() || Chance(15);
-    const QString path = cancel ? QString() : Pick(FDisk.keys());
+    QStringList openable;
+    for (auto it = FDisk.cbegin(); it != FDisk.cend(); ++it) {
+        if (!ReadsAsUnicode(it.value()))
+            openable << it.key();
+    }
+    const bool cancel = openable.isEmpty() || Chance(15);
+    const QString path = cancel ? QString() : Pick(openable);
     P.Ui.OnOpenDialog = [cancel, path](TOpenDialog& dialog) {
         if (cancel)
             return false;
@@ -1431,6 +1455,10 @@ void TSession::OpenFromPanel()
     const int row = Below(list->count());
     const QString path = Dir + QLatin1Char('/') + list->Names().at(row);
     Check(FDisk.contains(path), QStringLiteral("the file list shows %1, which the session did not make").arg(path));
+    if (ReadsAsUnicode(FDisk.value(path))) {
+        Log(QStringLiteral("file panel: %1 left unopened, it reads as Unicode").arg(path));
+        return;
+    }
     const QPoint at = list->visualItemRect(list->item(row)).center();
     const bool enter = Chance(40);
     Log(QStringLiteral("file panel: %1 %2").arg(enter ? "Enter on" : "double-click").arg(path));

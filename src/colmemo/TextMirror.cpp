@@ -3,6 +3,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -28,7 +29,8 @@ void ToLineBreaks(char16_t* p, qsizetype size)
 void TGapText::Assign(QStringView text)
 {
     FBuffer.assign(size_t(text.size() + kSpareGap), u'\0');
-    std::memcpy(FBuffer.data(), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    // copy_n, not memcpy: an empty view may have no data at all.
+    std::copy_n(text.utf16(), text.size(), FBuffer.data());
     FGapStart = text.size();
     FGapEnd = qsizetype(FBuffer.size());
 }
@@ -68,7 +70,7 @@ void TGapText::Replace(qsizetype pos, qsizetype removed, QStringView added)
     MoveGap(pos);
     FGapEnd += removed;
     Reserve(added.size());
-    std::memcpy(FBuffer.data() + FGapStart, added.utf16(), size_t(added.size()) * sizeof(char16_t));
+    std::copy_n(added.utf16(), added.size(), FBuffer.data() + FGapStart);
     ToLineBreaks(FBuffer.data() + FGapStart, added.size());
     FGapStart += added.size();
 }

@@ -130,8 +130,10 @@ void x11_Preview::firstPreviewKeepsTheFrameWindow()
     // Loaded now, from the module beside the program.
     QVERIFY(WebPreviewLoaded());
     QVERIFY(Maps().contains(QFile::encodeName(WebPreviewModuleFile())));
-    for (const char* library : kEngineLibraries)
-        QVERIFY2(Maps().contains(library), library);
+    QVERIFY(Maps().contains(kEngineLibraries[0]));
+    // The sanitizer build runs without OpenGL (see tests/CMakeLists.txt).
+    if (qgetenv("QT_XCB_GL_INTEGRATION") != "none")
+        QVERIFY(Maps().contains(kEngineLibraries[1]));
 
     // The keyboard reaches the page after a click into it.
     Click(page);

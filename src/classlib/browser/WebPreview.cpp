@@ -43,6 +43,10 @@ TWebPreviewModule* WebPreviewModule()
     if (GModule)
         return GModule;
     QPluginLoader loader(WebPreviewModuleFile());
+    // Qt unloads plugins when the program ends; the web engine would go with
+    // this one while its memory is still in use, and a leak check would see
+    // its allocations without their library. It stays until the process ends.
+    loader.setLoadHints(QLibrary::PreventUnloadHint);
     GPreviousHandler = qInstallMessageHandler(DropLateLoadWarnings);
     TWebPreviewModule* module = qobject_cast<TWebPreviewModule*>(loader.instance());
     qInstallMessageHandler(GPreviousHandler);
