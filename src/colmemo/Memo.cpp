@@ -5,6 +5,7 @@
 #include "DocumentFile.h"
 #include "Errors.h"
 #include "TextMirror.h"
+#include "Utf8Char.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -186,21 +187,12 @@ QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& forma
                     *dst++ = lineBreak[0];
                     if (pair)
                         *dst++ = lineBreak[1];
-                } else if (c < 0x800) {
-                    *dst++ = static_cast<char>(0xC0 | (c >> 6));
-                    *dst++ = static_cast<char>(0x80 | (c & 0x3F));
                 } else if (QChar::isHighSurrogate(c) && i + 1 < size && src[i + 1].isLowSurrogate()) {
-                    const char32_t cp = QChar::surrogateToUcs4(c, src[++i].unicode());
-                    *dst++ = static_cast<char>(0xF0 | (cp >> 18));
-                    *dst++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-                    *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                    *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
+                    dst += Utf8Char::Encode(QChar::surrogateToUcs4(c, src[++i].unicode()), dst);
                 } else if (QChar::isSurrogate(c)) {
                     *dst++ = '?'; // half a pair names no character
                 } else {
-                    *dst++ = static_cast<char>(0xE0 | (c >> 12));
-                    *dst++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                    *dst++ = static_cast<char>(0x80 | (c & 0x3F));
+                    dst += Utf8Char::Encode(c, dst);
                 }
             }
             break;

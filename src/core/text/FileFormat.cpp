@@ -1,5 +1,7 @@
 #include "FileFormat.h"
 
+#include "Utf8Char.h"
+
 #include <cstring>
 
 namespace FileFormat {
@@ -110,44 +112,6 @@ TLineBreakStyle DetectLineBreaks(const char16_t* text, std::size_t length)
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at p (`left` bytes there), 0 when
-// there is none: overlong forms, surrogates and code points beyond U+10FFFF
-// are ill-formed. `codePoint` gets the character.
-int Utf8Sequence(const unsigned char* p, std::size_t left, char32_t& codePoint)
-{
-    const unsigned char c = p[0];
-    int length;
-    char32_t min;
-    if (c < 0x80) {
-        codePoint = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        length = 2;
-        min = 0x80;
-        codePoint = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        length = 3;
-        min = 0x800;
-        codePoint = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        length = 4;
-        min = 0x10000;
-        codePoint = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (left < std::size_t(length))
-        return 0;
-    for (int i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (p[i] & 0x3F);
-    }
-    if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 // Characters Qt's text takes for a line break of its own (a new block):
 // read from a file they could not be written back as they were.
 bool BreaksBlock(char32_t c)
@@ -176,7 +140,7 @@ bool ValidUtf8(const char* bytes, std::size_t n, bool text, bool& multiByte)
             continue;
         }
         char32_t c = 0;
-        const int length = Utf8Sequence(p + i, n - i, c);
+        const int length = Utf8Char::Sequence(p + i, n - i, c);
         if (length == 0 || (text && BreaksBlock(c)))
             return false;
         multiByte = true;

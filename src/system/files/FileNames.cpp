@@ -1,64 +1,15 @@
 #include "FileNames.h"
 
+#include "Utf8Char.h"
+
 #include <unistd.h>
 
 namespace {
 
-// Length of the valid UTF-8 sequence starting at p (at most `left` bytes),
-// 0 when the bytes there are not one: overlong forms, surrogates and code
-// points beyond U+10FFFF are invalid.
-int ValidSequence(const unsigned char* p, qsizetype left, char32_t& codePoint)
-{
-    const unsigned char c = p[0];
-    int length;
-    char32_t min;
-    if (c < 0x80) {
-        codePoint = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        length = 2;
-        min = 0x80;
-        codePoint = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        length = 3;
-        min = 0x800;
-        codePoint = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        length = 4;
-        min = 0x10000;
-        codePoint = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (left < length)
-        return 0;
-    for (int i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (p[i] & 0x3F);
-    }
-    if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 void AppendUtf8(QByteArray& out, char32_t cp)
 {
-    if (cp < 0x80) {
-        out.append(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.append(static_cast<char>(0xC0 | (cp >> 6)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (cp >> 12)));
-        out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.append(static_cast<char>(0xF0 | (cp >> 18)));
-        out.append(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    char bytes[4];
+    out.append(bytes, Utf8Char::Encode(cp, bytes));
 }
 
 } // namespace
@@ -71,7 +22,7 @@ QString DecodeFileName(const QByteArray& bytes)
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size;) {
         char32_t cp = 0;
-        const int n = ValidSequence(p + i, size - i, cp);
+        const int n = Utf8Char::Sequence(p + i, std::size_t(size - i), cp);
         if (n == 0) {
             out.append(QChar(char16_t(0xDC00 + p[i])));
             ++i;
