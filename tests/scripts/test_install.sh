@@ -88,7 +88,7 @@ chmod 666 "$WORK/app.log"
     XDG_CACHE_HOME="$HOMEDIR/.cache" QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 \
     gio launch "$ENTRY" "$DOC" >>"$WORK/app.log" 2>&1 || fail "gio launch failed"
 
-WIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zentaril$' 2>/dev/null | head -n1)
+WIN=$(find_window Zentaril 60)
 [ -n "$WIN" ] || fail "no window titled Zentaril"
 APP=$(xdotool getwindowpid "$WIN")
 [ -n "$APP" ] || fail "the window names no process"

@@ -17,15 +17,9 @@ LIST="$WORK/programm/Daten/Programmpfade.txt"
 printf '/usr/bin/env\r\n\r\n/opt/drei\r\n' >"$LIST"
 
 cd "$WORK/anderswo" || fail "no working directory"
-QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$WORK/programm/Zentaril" >"$WORK/app.log" 2>&1 &
-APP=$!
-
-WIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zentaril$' 2>/dev/null | head -n1)
-[ -n "$WIN" ] || fail "no window titled Zentaril"
-xdotool windowfocus --sync "$WIN" || fail "cannot focus the frame"
-sleep 0.5
+start_program "$WORK/programm/Zentaril" || fail "no window titled Zentaril"
 xdotool key --clearmodifiers F4
-LISTWIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Programmliste$' 2>/dev/null | head -n1)
+LISTWIN=$(find_window Programmliste)
 [ -n "$LISTWIN" ] || fail "F4 showed no Programmliste"
 sleep 1
 

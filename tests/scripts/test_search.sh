@@ -9,60 +9,52 @@ set -u
 EXE=$1
 source "$(dirname "$0")/xvfb.sh"
 
-FAILED=0
-PASSED=0
-
-fail() {
-    echo "FAIL: $*"
-    show_logs
-    FAILED=$((FAILED + 1))
-}
-
 start_xvfb || exit 1
 cd "$WORK" || exit 1
 
 FILE=$WORK/text.txt
 printf 'eins zwei\r\ndrei zwei drei' >"$FILE"
-LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$EXE" "$FILE" >"$WORK/app.log" 2>&1 &
-APP=$!
-WIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zentaril$' 2>/dev/null | head -n1)
-[ -n "$WIN" ] || { fail "no window"; exit 1; }
-xdotool windowfocus --sync "$WIN" 2>/dev/null
-sleep 1
-
-# The search dialog by its title, once it shows.
-dialog() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
-}
+LC_ALL=C.UTF-8 start_program "$EXE" "$FILE" || fail "no window"
 
 # Back to the frame once the dialog is closed (there is no window manager
 # to give it the focus), Ctrl+S, and the file once it changed.
 save() {
-    local before
-    before=$(md5sum <"$FILE")
     xdotool windowfocus --sync "$WIN" 2>/dev/null
     sleep 0.3
-    xdotool key --clearmodifiers ctrl+s
-    for _ in $(seq 50); do
-        [ "$(md5sum <"$FILE")" != "$before" ] && break
-        sleep 0.1
-    done
+    save_and_wait "$FILE"
 }
 
 expect_file() {
     local saved
     saved=$(cat "$FILE")
     if [ "$saved" = "$(printf "$1")" ]; then
-        PASSED=$((PASSED + 1))
+        check_passed
     else
-        fail "$2: saved as $(od -An -c "$FILE" | tr -s ' \n' ' ')"
+        check_failed "$2: saved as $(od -An -c "$FILE" | tr -s ' \n' ' ')"
     fi
+}
+
+# Opens the replace dialog with Ctrl+H, replaces every FROM by TO with
+# "Alle ersetzen" (Alt+L) and closes the dialog.
+replace_all() {
+    xdotool windowfocus --sync "$WIN" 2>/dev/null
+    xdotool key --clearmodifiers ctrl+h
+    D=$(find_window Ersetzen)
+    [ -n "$D" ] || return 1
+    xdotool windowfocus --sync "$D" 2>/dev/null
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 50 "$1"
+    xdotool key --clearmodifiers Tab ctrl+a
+    xdotool type --delay 50 "$2"
+    xdotool key --clearmodifiers alt+l
+    sleep 0.3
+    xdotool key --clearmodifiers Escape
 }
 
 # 1. Ctrl+F, "zwei", Enter: the first "zwei" after the caret is selected, and
 #    "X" typed into the text takes its place.
 xdotool key --clearmodifiers ctrl+Home ctrl+f
-D=$(dialog Suchen)
+D=$(find_window Suchen)
 if [ -n "$D" ]; then
     xdotool windowfocus --sync "$D" 2>/dev/null
     xdotool type --delay 50 "zwei"
@@ -75,42 +67,20 @@ if [ -n "$D" ]; then
     save
     expect_file 'eins X\r\ndrei zwei drei' "Ctrl+F, Enter, X"
 else
-    fail "no search dialog after Ctrl+F"
+    check_failed "no search dialog after Ctrl+F"
 fi
 
 # 2. Ctrl+H, "drei" by "vier", "Alle ersetzen": both replaced, saved.
-xdotool windowfocus --sync "$WIN" 2>/dev/null
-xdotool key --clearmodifiers ctrl+h
-D=$(dialog Ersetzen)
-if [ -n "$D" ]; then
-    xdotool windowfocus --sync "$D" 2>/dev/null
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 50 "drei"
-    xdotool key --clearmodifiers Tab
-    xdotool type --delay 50 "vier"
-    xdotool key --clearmodifiers alt+l
-    sleep 0.3
-    xdotool key --clearmodifiers Escape
+if replace_all drei vier; then
     save
     expect_file 'eins X\r\nvier zwei vier' "Ctrl+H, Alle ersetzen"
 else
-    fail "no replace dialog after Ctrl+H"
+    check_failed "no replace dialog after Ctrl+H"
 fi
 
 # 3. Once more ("vier" by "fünf"), then Ctrl+Z in the text: the one step
 #    gives back the text as saved; a key typed after it is kept.
-xdotool windowfocus --sync "$WIN" 2>/dev/null
-xdotool key --clearmodifiers ctrl+h
-D=$(dialog Ersetzen)
-if [ -n "$D" ]; then
-    xdotool windowfocus --sync "$D" 2>/dev/null
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 50 "vier"
-    xdotool key --clearmodifiers Tab ctrl+a
-    xdotool type --delay 50 "fünf"
-    xdotool key --clearmodifiers alt+l
-    sleep 0.3
-    xdotool key --clearmodifiers Escape
+if replace_all vier fünf; then
     xdotool windowfocus --sync "$WIN" 2>/dev/null
     sleep 0.3
     xdotool key --clearmodifiers ctrl+z ctrl+End
@@ -118,9 +88,8 @@ if [ -n "$D" ]; then
     save
     expect_file 'eins X\r\nvier zwei vier!' "Alle ersetzen, Ctrl+Z"
 else
-    fail "no replace dialog after the second Ctrl+H"
+    check_failed "no replace dialog after the second Ctrl+H"
 fi
 
 stop_app
-echo "$PASSED passed, $FAILED failed"
-[ "$FAILED" -eq 0 ]
+check_summary

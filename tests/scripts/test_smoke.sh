@@ -12,13 +12,7 @@ start_xvfb || exit 1
 
 printf '<html><body>Hallo</body></html>' >"$WORK/mein -reverse test.htm"
 cd "$WORK" || fail "no work directory"
-QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$EXE" "$WORK/mein" -reverse test.htm >"$WORK/app.log" 2>&1 &
-APP=$!
-
-WIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zentaril$' 2>/dev/null | head -n1)
-[ -n "$WIN" ] || fail "no window titled Zentaril"
-xdotool windowfocus --sync "$WIN" || fail "cannot focus the window"
-sleep 1
+start_program "$EXE" "$WORK/mein" -reverse test.htm || fail "no window titled Zentaril"
 
 # Ctrl+Q with a document open closes the document only.
 xdotool key --clearmodifiers ctrl+q

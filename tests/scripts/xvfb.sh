@@ -9,8 +9,15 @@
 # ctrl_q_quits WINDOW: Ctrl+Q to the window, then up to 20 s for the program
 # to end; false while it still runs. Its exit status is left in APP_STATUS
 # (127 when the program is not this script's child).
-# fail MESSAGE: reports a failure with the logs in WORK and ends the script;
-# a script that counts its failures defines its own after sourcing this.
+# fail MESSAGE: reports a failure with the logs in WORK and ends the script.
+# check_failed MESSAGE / check_passed: for scripts that go on after a failed
+# case; check_summary prints the counts and is false after any failure.
+# find_window TITLE [SECONDS]: the id of the visible window titled exactly
+# TITLE, once it shows (empty after SECONDS, default 20).
+# start_program PROGRAM [ARGS...]: starts it under xcb (its output in
+# WORK/app.log) as APP and waits for its frame as WIN, focused; false when no
+# frame shows within 60 s. Put LC_ALL etc. before the call to set them.
+# save_and_wait FILE: Ctrl+S, then until FILE's bytes change (at most 5 s).
 WORK=$(mktemp -d)
 XVFB=
 APP=
@@ -48,6 +55,47 @@ fail() {
     echo "FAIL: $*"
     show_logs
     exit 1
+}
+
+FAILED=0
+PASSED=0
+
+check_failed() {
+    echo "FAIL: $*"
+    show_logs
+    FAILED=$((FAILED + 1))
+}
+
+check_passed() {
+    PASSED=$((PASSED + 1))
+}
+
+check_summary() {
+    echo "$PASSED passed, $FAILED failed"
+    [ "$FAILED" -eq 0 ]
+}
+
+find_window() {
+    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+}
+
+start_program() {
+    QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$@" >"$WORK/app.log" 2>&1 &
+    APP=$!
+    WIN=$(find_window Zentaril 60)
+    [ -n "$WIN" ] || return 1
+    xdotool windowfocus --sync "$WIN" 2>/dev/null
+    sleep 1
+}
+
+save_and_wait() {
+    local before
+    before=$(md5sum <"$1")
+    xdotool key --clearmodifiers ctrl+s
+    for _ in $(seq 50); do
+        [ "$(md5sum <"$1")" != "$before" ] && break
+        sleep 0.1
+    done
 }
 
 cleanup() {
