@@ -292,6 +292,9 @@ void tst_TextStore::editRewrapsAsAFreshWrap_data()
                                              << QStringList{"aaaa bbbb cc ", "dd"};
     QTest::newRow("Umbruch darüber, Wort verlängert") << "aaaa bbbb cc dd" << 12.0 << "11:0:xx"
                                                       << QStringList{"aaaa bbbb ", "cxxc dd"};
+    // The break before a word broken at a character depends on that
+    // character, which starts the display line the edit is at.
+    QTest::newRow("Umbruch vor einem Zeichenumbruch") << " aaW" << 3.0 << "3:1:" << QStringList{" aa"};
     // A longer word pushes every break below it on.
     QTest::newRow("Umbrüche darunter wandern") << "aa bb cc dd ee ff" << 5.0 << "1:0:x"
                                                << QStringList{"axa ", "bb cc ", "dd ee ", "ff"};

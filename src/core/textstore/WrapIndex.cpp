@@ -32,6 +32,12 @@ void TWrapIndex::SetWrap(bool on, double width)
     ForgetAll();
 }
 
+void TWrapIndex::SetCheckpointSpacing(std::int32_t bytes)
+{
+    FSpacing = bytes > 0 ? bytes : 1;
+    ForgetAll();
+}
+
 void TWrapIndex::Reset()
 {
     ForgetAll();
@@ -163,6 +169,8 @@ void TWrapIndex::Compute(std::int32_t first, std::int32_t last)
         return;
     first = std::max(first, 0);
     last = std::min(last, FLines.LineCount());
+    if (first >= last)
+        return;
     std::vector<std::int32_t> breaks;
     // The ranges to do are taken first: computing changes the list.
     std::vector<std::pair<std::int32_t, std::int32_t>> todo;
@@ -205,7 +213,7 @@ double TWrapIndex::XOf(std::int32_t pos)
         return ToPixels(Measure(DisplayLineStart(DisplayLineOf(pos)), pos, 0));
     const std::int32_t line = FLines.LineOf(pos);
     const std::int32_t start = FLines.LineStart(line);
-    if (FLines.LineEnd(line) - start <= kCheckpointBytes)
+    if (FLines.LineEnd(line) - start <= FSpacing)
         return ToPixels(Measure(start, pos, 0));
     TLongLine* record = LongLine(line, true);
     const std::int32_t offset = pos - start;
@@ -233,9 +241,9 @@ void TWrapIndex::ExtendCheckpoints(TLongLine& record, std::int32_t offset)
     const std::int32_t start = FLines.LineStart(record.Line);
     const std::int32_t length = FLines.LineEnd(record.Line) - start;
     offset = std::min(offset, length);
-    while (offset - record.Points.back().Offset > kCheckpointBytes) {
+    while (offset - record.Points.back().Offset > FSpacing) {
         TCheckpoint& last = record.Points.back();
-        const std::int32_t next = last.Offset + kCheckpointBytes;
+        const std::int32_t next = last.Offset + FSpacing;
         bool tab = false;
         const TUnits x = Measure(start + last.Offset, start + next, last.X, &tab);
         last.Tab = tab;
@@ -278,7 +286,7 @@ void TWrapIndex::EditLongLine(TLongLine& record, std::int32_t offset, std::int32
     TUnits xAt = points.back().X;
     while (points.back().Offset < target) {
         TCheckpoint& last = points.back();
-        const std::int32_t next = std::min(target, last.Offset + kCheckpointBytes);
+        const std::int32_t next = std::min(target, last.Offset + FSpacing);
         bool tab = false;
         xAt = Measure(start + last.Offset, start + next, last.X, &tab);
         last.Tab = tab;
@@ -328,7 +336,7 @@ void TWrapIndex::AfterEdit(std::int32_t pos, std::int32_t removed, std::int32_t 
     if (!FWrap) {
         if (first == lastOld && lineDelta == 0) {
             if (TLongLine* record = LongLine(first, false)) {
-                if (FLines.LineEnd(first) - FLines.LineStart(first) <= kCheckpointBytes)
+                if (FLines.LineEnd(first) - FLines.LineStart(first) <= FSpacing)
                     FLongLines.erase(FLongLines.begin() + (record - FLongLines.data()));
                 else
                     EditLongLine(*record, pos - FLines.LineStart(first), removed, inserted);
@@ -389,10 +397,14 @@ void TWrapIndex::AfterEdit(std::int32_t pos, std::int32_t removed, std::int32_t 
         return;
     }
 
-    // From the display line before the edited one: its last word may go
-    // back up when the edit made room.
-    const std::int32_t touched = FDisplay.Find(pos);
-    const std::int32_t restart = std::max(touched > 0 ? FDisplay.At(touched - 1) : 0, firstStart);
+    // A break depends on the text from the start of the display line before
+    // it up to the character that did not fit there, which lies at most at
+    // the next break: the first break that can move is the one before the
+    // first display line starting at or behind the edit, and it is found
+    // again from the display line before it (a word the edit made shorter
+    // may go back up).
+    const std::int32_t behind = FDisplay.LowerBound(pos);
+    const std::int32_t restart = std::max(behind >= 2 ? FDisplay.At(behind - 2) : 0, firstStart);
     const std::int32_t newEnd = pos + inserted;
     std::int32_t matchOld = -1; // the old display-line start from which all are as they were
     std::int32_t line = first;

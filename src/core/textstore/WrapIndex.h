@@ -48,7 +48,8 @@ struct TAdvanceTable {
 
 class TWrapIndex {
 public:
-    // Bytes between two x checkpoints of a long unwrapped line.
+    // Bytes between two x checkpoints of a long unwrapped line (and the
+    // length from which a line has them).
     static constexpr std::int32_t kCheckpointBytes = 4096;
 
     TWrapIndex(const TGapBuffer<char>& text, const TLineIndex& lines) : FText(text), FLines(lines) {}
@@ -56,6 +57,10 @@ public:
     // Each of these forgets every display line: all lines are unknown again.
     void SetAdvances(const TAdvanceTable& table);
     void SetWrap(bool on, double width);
+    // Checkpoints closer together, so that the tests and the fuzzer reach
+    // them with short texts.
+    void SetCheckpointSpacing(std::int32_t bytes);
+    std::int32_t CheckpointSpacing() const { return FSpacing; }
     // After the whole text was replaced (the line index built anew).
     void Reset();
 
@@ -136,6 +141,7 @@ private:
     const TLineIndex& FLines;
     TUnits FAdvance[256] = {};
     TUnits FTab = 64 * 64;
+    std::int32_t FSpacing = kCheckpointBytes;
     bool FWrap = false;
     TUnits FWidth = 0;
     TPositionIndex FDisplay;
