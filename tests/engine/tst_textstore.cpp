@@ -119,6 +119,7 @@ private slots:
     void wrapTable();
     void editRewrapsAsAFreshWrap_data();
     void editRewrapsAsAFreshWrap();
+    void crBeforeTheEditBecomesALineEnd();
     void visibleLinesFirstTheRestInSlices();
     void xAcrossALongUnwrappedLine_data();
     void xAcrossALongUnwrappedLine();
@@ -323,6 +324,24 @@ void tst_TextStore::editRewrapsAsAFreshWrap()
         core.Replace(e.Pos, e.Removed, e.Text.data(), std::int32_t(e.Text.size()));
     QCOMPARE(DisplayLines(core), lines);
     QCOMPARE(DisplayStarts(core), FreshDisplayStarts(core));
+}
+
+// A lone CR is a character and may not fit; the edit behind it that gives
+// it its LF makes it the line's end, and the break before it goes.
+void tst_TextStore::crBeforeTheEditBecomesALineEnd()
+{
+    TAdvanceTable table = Table();
+    table.Width[int('\r')] = 12.5;
+    table.Width[int('\n')] = 8;
+    TTextCore core;
+    const std::string text = " a\rX\nb";
+    core.SetText(text.data(), std::int32_t(text.size()));
+    core.Wrap().SetAdvances(table);
+    core.Wrap().SetWrap(true, 16);
+    core.Wrap().Compute(0, 1);
+    QCOMPARE(DisplayStarts(core), (std::vector<std::int32_t>{0, 1, 2, 3, 5}));
+    core.Replace(3, 1, nullptr, 0);
+    QCOMPARE(DisplayLines(core), (QStringList{" a", "b"}));
 }
 
 void tst_TextStore::visibleLinesFirstTheRestInSlices()

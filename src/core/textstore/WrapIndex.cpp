@@ -403,7 +403,10 @@ void TWrapIndex::AfterEdit(std::int32_t pos, std::int32_t removed, std::int32_t 
     // first display line starting at or behind the edit, and it is found
     // again from the display line before it (a word the edit made shorter
     // may go back up).
-    const std::int32_t behind = FDisplay.LowerBound(pos);
+    // A CR before the edit is a character or a line's end depending on what
+    // the edit put behind it: then the change starts at the CR.
+    const std::int32_t changed = pos > 0 && FText.At(pos - 1) == '\r' ? pos - 1 : pos;
+    const std::int32_t behind = FDisplay.LowerBound(changed);
     const std::int32_t restart = std::max(behind >= 2 ? FDisplay.At(behind - 2) : 0, firstStart);
     const std::int32_t newEnd = pos + inserted;
     std::int32_t matchOld = -1; // the old display-line start from which all are as they were
