@@ -202,7 +202,7 @@ void tst_TextStore::typingInOnePlaceRewritesNoLineStart()
     const TPositionIndex& starts = core.Lines().Starts();
     for (int i = 0; i < 50; ++i) {
         core.Replace(7, 0, "x", 1);
-        QCOMPARE(starts.StepWrites(), i == 0 ? 0 : 0);
+        QCOMPARE(starts.StepWrites(), std::int64_t(0));
     }
     core.Replace(6 * 50000, 0, "y", 1);
     QVERIFY(starts.StepWrites() > 40000);
