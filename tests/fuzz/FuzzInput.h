@@ -18,6 +18,7 @@ public:
     {
         return FPos < FSize ? FData[FPos++] : 0;
     }
+    bool AtEnd() const { return FPos >= FSize; }
     bool Bit(int bit, std::uint8_t flags) const { return (flags >> bit) & 1; }
     std::uint16_t Word()
     {

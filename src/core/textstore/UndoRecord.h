@@ -1,0 +1,59 @@
+#pragma once
+// The memo's single undo step: the last step of edits, which Undo takes
+// back and a second Undo makes again, and so on.
+//
+// A step is what one edit block of the text control made: a run of typed
+// keys (each key joined to the step), a cut, a paste, a drop, all of a
+// replacing. It is kept as the edits in the order they were made, each an
+// insertion or a removal at a place; removed bytes are kept, inserted ones
+// are read back from the text only when the step is undone.
+//
+// Where the caret goes when a step is undone or made again follows the text
+// control the memo has always had: the edits are taken back from the last
+// to the first (made again from the first to the last), and the caret ends
+// behind the bytes the last of them put in (a run of them at one place put
+// in together), or where the last of them removed; a step whose first edit
+// was not at the caret that began it takes the caret back there when it is
+// undone. The caret is a position; undoing selects nothing.
+#include "TextCore.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TUndoRecord {
+public:
+    bool CanUndo() const { return !FEdits.empty(); }
+    // The step was undone last (the next Undo makes it again).
+    bool Undone() const { return FUndone; }
+    void Clear();
+
+    // Starts a new step in place of the old one; `caret` is where the caret
+    // stood when it began.
+    void Begin(std::int32_t caret);
+    // Makes an edit of the current step: replaces [pos, pos + removed) of the
+    // text by `n` bytes (a removal and then an insertion, as the text control
+    // did). An edit that goes on where the last one of the step left off
+    // (typing, Backspace, Delete) is joined to it.
+    void Replace(TTextCore& core, std::int32_t pos, std::int32_t removed, const char* bytes, std::int32_t n);
+    // Undoes the step, or makes it again after an Undo; returns the caret.
+    // -1 when there is nothing to undo.
+    std::int32_t Undo(TTextCore& core);
+
+    // Bytes kept, for the memory figures.
+    std::size_t MemoryBytes() const;
+
+private:
+    enum TKind { ekInsert, ekRemove, ekCaret };
+    struct TEdit {
+        TKind Kind;
+        std::int32_t Pos;
+        std::int32_t Length;
+        std::string Bytes; // removed bytes; inserted ones while undone
+    };
+    void Add(TKind kind, std::int32_t pos, std::int32_t length, std::string bytes);
+
+    std::vector<TEdit> FEdits;
+    std::int32_t FBeginCaret = -1; // until an edit lands elsewhere than at it
+    bool FUndone = false;
+};
