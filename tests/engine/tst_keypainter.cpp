@@ -241,6 +241,9 @@ private slots:
     void scanStartsAboveFirstLine();
     void longLineGoesOnFromRememberedStates_data();
     void longLineGoesOnFromRememberedStates();
+    void keySpanningRememberedPlace_data();
+    void keySpanningRememberedPlace();
+    void loneLineFeedBreaksNoLine();
     void tabs_data();
     void tabs();
     void hotSpots_data();
@@ -521,6 +524,82 @@ void TestKeyPainter::longLineGoesOnFromRememberedStates()
     QVERIFY(f.Painter.CheckpointCount() < before);
     for (const int row : {2 * step + 7, step + 1, 3 * step - 4, 1 + step / 2})
         compare(row, false);
+}
+
+void TestKeyPainter::keySpanningRememberedPlace_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("at");
+
+    // head opens a key well before the remembered place; key's character
+    // `at` falls on the place.
+    QTest::newRow("end key, second character") << QByteArray("<!-- ") << QByteArray("-->") << 1;
+    QTest::newRow("end key, last character") << QByteArray("<!-- ") << QByteArray("-->") << 2;
+    QTest::newRow("end key of one character") << QByteArray("<i title=\"") << QByteArray("\">") << 0;
+    QTest::newRow("end key right after the begin key") << QByteArray() << QByteArray("<!---->") << 5;
+    QTest::newRow("begin key") << QByteArray() << QByteArray("<!-- <b> -->") << 2;
+    QTest::newRow("keyword") << QByteArray() << QByteArray(" lorem ipsum ") << 6;
+    QTest::newRow("line-end key's begin key") << QByteArray() << QByteArray("// <b>") << 1;
+    QTest::newRow("hot spot's end marker") << QByteArray("#") << QByteArray("#") << 0;
+}
+
+// A remembered place can fall inside a key's begin or end key: the scan that
+// goes on from there, with the text held from there on, still finds the key
+// and everything after it.
+void TestKeyPainter::keySpanningRememberedPlace()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, key);
+    QFETCH(int, at);
+    TFixture f;
+    f.HtmlRules();
+    TColorRule* keywords = f.Rules.Add();
+    keywords->KeyDrawingType = dtKeyShow;
+    keywords->Keywords = {"lorem ipsum;green"};
+    keywords->ZOrder = 3;
+    TColorRule* lineEnd = f.Rules.Add();
+    lineEnd->KeyDrawingType = dtBeginLineEnd;
+    lineEnd->KeyLineEndLst = {"//;green"};
+    f.HotSpot.Active = true;
+    f.HotSpot.BeginChar = '#';
+    f.HotSpot.EndChar = '#';
+
+    const int step = TKeyPainter::kCheckpointStep;
+    QByteArray line = QByteArray(step - 300, 'a') + head;
+    line += QByteArray(step - at - int(line.size()), 'b') + key;
+    line += QByteArray(" <b>fett</b> \"wert\" <!-- c --> lorem ipsum #h# x").repeated(100);
+    const QByteArray top = "<p>\r\n";
+    f.Control.WrapWidth = 64;
+    f.Control.SetText(top + line + "\r\n<a>\r\n");
+    const int lineStart = int(top.size());
+
+    // The top row begins at the remembered place, so the key's end shows:
+    // the first redraw scans from the line's beginning and writes the state
+    // down, the second goes on from it; both draw what a fresh painter draws.
+    QCOMPARE(step % f.Control.WrapWidth, 0);
+    f.Control.FirstLine = 1 + step / f.Control.WrapWidth;
+    TKeyPainter fresh(f.Owner, f.Rules, f.HotSpot);
+    TRecordingCanvas canvas;
+    fresh.RedrawKeys(f.Control, canvas, false);
+    QVERIFY(!canvas.Log.isEmpty());
+    QCOMPARE(f.Draw(), canvas.Log);
+    QVERIFY(f.Painter.CheckpointCount() > 0);
+    QCOMPARE(f.Draw(), canvas.Log);
+    QVERIFY(f.Painter.FromPos > lineStart + step - 8);
+}
+
+// A display line after a lone LF (a character, not a line break) goes on
+// with the text line before it: a value begun there is still open.
+void TestKeyPainter::loneLineFeedBreaksNoLine()
+{
+    TFixture f;
+    f.HtmlRules();
+    f.Control.WrapWidth = 7;
+    f.Control.SetText("<p>\r\nab=\"cd\nef\" gh=\"ij\"");
+    f.Control.FirstLine = 2;
+    const QString red = Hex(clRed);
+    QCOMPARE(f.Draw(), (QStringList{"0,0 ef\" " + red, "0,20 \"ij\" " + red}));
 }
 
 // --- tabs, hot spots, RedrawAlways, OnDrawKey --------------------------------

@@ -249,8 +249,16 @@ std::vector<TKeyDescr> Collect(std::int32_t scanStart, std::int32_t lo, std::int
     return out;
 }
 
+// What the OnDraw handler was given in the last redraw: the text from its
+// pointer up to the first NUL; `Called` false when it was not called.
+struct THandlerText {
+    bool Called = false;
+    std::string Text;
+};
+
 void CheckRedraw(const TKeyOwner& memo, TKeyPainter& painter, TDrawRules& rules, const THotSpot& hotSpot, TGridControl& control,
-                 const TRecordingCanvas& canvas, bool redrawAlways, bool caretLineOnly, int redraw)
+                 const TRecordingCanvas& canvas, bool redrawAlways, bool caretLineOnly, int redraw,
+                 const THandlerText& handlerText)
 {
     FUZZ_CHECK(control.Hidden == 0, "caret hidden %d times after the redraw", control.Hidden);
     // The scan starts at the beginning of the text line that holds the
@@ -280,6 +288,14 @@ void CheckRedraw(const TKeyOwner& memo, TKeyPainter& painter, TDrawRules& rules,
         control.VisibleColumns(control.LineFromChar(endPos - 1), f, t);
         if (t != KeyPosNone)
             hi = std::min(hi, t - 1);
+    }
+    // The OnDraw handler is given the range from the scan's start (the range
+    // ends with a NUL; the text may hold NULs of its own).
+    if (handlerText.Called) {
+        std::string range = control.Text.substr(std::size_t(fromPos), std::size_t(endPos - fromPos));
+        range.resize(std::strlen(range.c_str()));
+        FUZZ_CHECK(handlerText.Text == range, "redraw %d: the handler got %zu characters, not the %zu from %d",
+                   redraw, handlerText.Text.size(), range.size(), fromPos);
     }
     // The painter holds the text from where its scan went on.
     FUZZ_CHECK(painter.FromPos >= fromPos && painter.FromPos <= std::max(lo, fromPos), "text held from %d, scan from %d",
@@ -406,6 +422,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     TKeyOwner memo;
+    THandlerText handlerText;
     TDrawRules rules(&memo);
     THotSpot hotSpot;
     TKeyPainter painter(memo, rules, hotSpot);
@@ -433,7 +450,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in.Bit(6, flags) || rules.Count() == 0) {
         memo.SetColorLimMax(colorLimMax);
         rules.Add()->KeyDrawingType = dtEventDraw;
-        memo.OnDraw = [&records](TColorRule*, const char*, TKeyDescr* a, std::int32_t n, std::int32_t& count) {
+        memo.OnDraw = [&records, &handlerText](TColorRule*, const char* from, TKeyDescr* a, std::int32_t n,
+                                               std::int32_t& count) {
+            handlerText.Called = true;
+            handlerText.Text = from;
             for (const TRecordInput& r : records) {
                 if (count >= n)
                     break;
@@ -456,8 +476,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         control.SelLen = int(selLen % (text.size() - std::size_t(control.Sel) + 1));
         const bool caretLineOnly = in.Bit(redraw == 0 ? 4 : 5, flags);
         TRecordingCanvas canvas;
+        handlerText = THandlerText{};
         painter.RedrawKeys(control, canvas, caretLineOnly);
-        CheckRedraw(memo, painter, rules, hotSpot, control, canvas, painter.RedrawAlways, caretLineOnly, redraw);
+        CheckRedraw(memo, painter, rules, hotSpot, control, canvas, painter.RedrawAlways, caretLineOnly, redraw,
+                    handlerText);
     }
     return 0;
 }

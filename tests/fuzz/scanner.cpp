@@ -559,8 +559,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         // States written down on the way through the range: a scan that goes
-        // on from one of them over the whole text finds what a scan of the
-        // whole text from the range's start finds from that place on.
+        // on from one of them over the text from the character before the
+        // earliest place the state names (as the painter holds it) to the
+        // text's end finds what a scan of the whole text from the range's
+        // start finds from that place on.
         std::vector<char> all(text.begin(), text.end());
         all.push_back('\0');
         std::vector<char> part(text.begin(), text.begin() + endPos);
@@ -583,16 +585,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                               nullptr, whole);
             for (std::size_t m = 0; m < marks.size(); ++m) {
                 TKeyDescrList resumed;
-                const std::int32_t count = rule.ScanKeysFrom(0, all.data(), 0, marked[m], n, marks[m], nullptr, 0,
-                                                             nullptr, resumed);
+                const std::int32_t base = std::max(marked[m].ReadFrom() - 1, 0);
+                FUZZ_CHECK(base <= marks[m], "scan %d rule %d: state at %d reads from %d", scan, r, marks[m], base);
+                const std::int32_t count = rule.ScanKeysFrom(0, all.data() + base, base, marked[m], n, marks[m],
+                                                             nullptr, 0, nullptr, resumed);
                 std::int32_t k = 0;
                 for (std::int32_t w = 0; w < wholeCount; ++w) {
                     if (whole[w].EndPos < marks[m])
                         continue;
                     FUZZ_CHECK(k < count && resumed[k].StartPos == whole[w].StartPos
                                    && resumed[k].EndPos == whole[w].EndPos && resumed[k].Color == whole[w].Color,
-                               "scan %d rule %d from %d: key %d is %s, expected %s", scan, r, marks[m], k,
-                               k < count ? Describe(resumed[k]).c_str() : "none", Describe(whole[w]).c_str());
+                               "scan %d rule %d (kind %d) from %d (open %d/%d, end from %d): key %d is %s, expected %s",
+                               scan, r, int(rule.KeyDrawingType), marks[m], marked[m].OpenStart, marked[m].OpenEntry,
+                               marked[m].EndFrom, k, k < count ? Describe(resumed[k]).c_str() : "none",
+                               Describe(whole[w]).c_str());
                     ++k;
                 }
                 FUZZ_CHECK(k == count, "scan %d rule %d from %d: %d keys, expected %d", scan, r, marks[m], count, k);

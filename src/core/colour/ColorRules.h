@@ -34,14 +34,29 @@ TColor ParseKeyColor(const std::string& text);
 struct TKeyScanState {
     // The search for the next key goes on here.
     std::int32_t Pos = 0;
-    // dtBeginEnd, dtBeginLineEnd: a key that began before Pos and whose end
-    // is searched from Pos on, and its pair entry; -1 when there is none.
+    // dtBeginEnd, dtBeginLineEnd: a key that began before Pos, and its pair
+    // entry; -1 when there is none.
     std::int32_t OpenStart = -1;
     int OpenEntry = -1;
+    // Where the search for that key's end goes on: up to the end key's
+    // length - 1 before Pos, so that an end key that spans Pos is found.
+    // Below 0: from Pos.
+    std::int32_t EndFrom = -1;
     // dtKeyShow: where the search of each keyword (in lookup order) goes on,
     // at most its length - 1 before Pos, where a match of it spans Pos.
     // Empty: every keyword from Pos.
     std::vector<std::int32_t> KeywordFrom;
+
+    // The earliest place a scan from this state reads.
+    std::int32_t ReadFrom() const
+    {
+        std::int32_t from = Pos;
+        if (OpenStart >= 0 && EndFrom >= 0 && EndFrom < from)
+            from = EndFrom;
+        for (const std::int32_t f : KeywordFrom)
+            from = f < from ? f : from;
+        return from;
+    }
 };
 
 class TColorRule : public TPersistent {

@@ -21,15 +21,18 @@ void TPaintControl::VisibleColumns(std::int32_t line, std::int32_t& from, std::i
 
 std::int32_t TPaintControl::TextLineStart(std::int32_t line, std::int32_t linesAbove)
 {
-    // A display line begins a text line when the character before it ends a
-    // line break (or when it is the first).
+    // A display line begins a text line when the two characters before it
+    // are a line break (or when it is the first). A lone LF is a character
+    // like any other: a wrapped row after it goes on the same text line.
     auto begins = [this](std::int32_t l) {
         const std::int32_t index = LineIndex(l);
         if (index <= 0)
             return true;
-        char before = 0;
-        GetTextRange(index - 1, index, &before);
-        return before == '\n';
+        if (index < 2)
+            return false;
+        char before[2] = {};
+        GetTextRange(index - 2, index, before);
+        return before[0] == '\r' && before[1] == '\n';
     };
     auto first = [&](std::int32_t l) {
         while (l > 0 && !begins(l))
@@ -189,11 +192,8 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
         }
     }
     std::int32_t scanFrom = std::min(resumeAt, hotSpotState.Pos);
-    for (const TKeyScanState& state : FRuleStates) {
-        scanFrom = std::min(scanFrom, state.Pos);
-        for (const std::int32_t from : state.KeywordFrom)
-            scanFrom = std::min(scanFrom, from);
-    }
+    for (const TKeyScanState& state : FRuleStates)
+        scanFrom = std::min(scanFrom, state.ReadFrom());
     scanFrom = std::max(scanFrom, fromPos);
     // States to remember, every kCheckpointStep characters from the line's
     // beginning, where the scan has read far enough past them.

@@ -50,9 +50,12 @@ struct TScanMarks {
             m.Pos = Marks[Next];
         }
     }
-    // Places from after start through `through` lie inside the key that
-    // began at start: its end is the first one at or after the place.
-    void Open(std::int32_t start, int entry, std::int32_t through)
+    // Places from after start through `through` (the key's last character)
+    // lie inside the key that began at start. What ends it is searched from
+    // endFrom on; it is the first match there, so from a place inside it the
+    // search goes on from up to `back` characters before the place (the
+    // place may lie inside what ends it), never before endFrom.
+    void Open(std::int32_t start, int entry, std::int32_t through, std::int32_t endFrom, std::int32_t back)
     {
         for (; Next < Count && Marks[Next] <= through; ++Next) {
             TKeyScanState& m = Marked[Next];
@@ -60,6 +63,7 @@ struct TScanMarks {
             m.Pos = Marks[Next];
             m.OpenStart = start;
             m.OpenEntry = entry;
+            m.EndFrom = std::max(endFrom, Marks[Next] - std::max(back, 0));
         }
     }
 };
@@ -132,8 +136,10 @@ private:
 };
 
 // A key begun before the state's place (OpenStart) is completed first, its
-// end searched from that place: no end key begins between its begin key and
-// there, or the state would not name it.
+// end searched from where the state says: no end key begins between its
+// begin key and there, or the state would not name it. The state's place may
+// lie inside the end key, so the search starts up to the end key's length - 1
+// before it.
 std::int32_t ScanBeginEnd(TColorRule& rule, const TScanRange& range, std::int32_t i, TKeyDescrList& keyList,
                           const TKeyScanState& state, TScanMarks& marks)
 {
@@ -147,7 +153,7 @@ std::int32_t ScanBeginEnd(TColorRule& rule, const TScanRange& range, std::int32_
         if (open >= 0) {
             b = open;
             e = state.OpenEntry;
-            endFrom = p;
+            endFrom = state.EndFrom >= 0 ? std::max(std::min(state.EndFrom, p), b + 1) : p;
             open = -1;
         } else {
             if (p > range.EndPos)
@@ -161,16 +167,17 @@ std::int32_t ScanBeginEnd(TColorRule& rule, const TScanRange& range, std::int32_
         }
         const TKeyPair& pair = rule.KeyPairs[e];
         const std::string_view endKey = pair.EndKey;
+        const auto endLength = static_cast<std::int32_t>(endKey.size());
         const std::int32_t end = range.Find(endKey, endFrom);
         if (end < 0) {
             // An open key hides everything after it; the record is left for
             // the next writer.
-            marks.Open(b, e, INT32_MAX);
+            marks.Open(b, e, INT32_MAX, b + 1, endLength - 1);
             keyList.ReserveKey(i).StartPos = KeyPosNone;
             return i;
         }
-        marks.Open(b, e, end);
-        const std::int32_t last = end + static_cast<std::int32_t>(endKey.size()) - 1;
+        const std::int32_t last = end + endLength - 1;
+        marks.Open(b, e, last, b + 1, endLength - 1);
         if (last >= marks.EmitFrom) {
             TKeyDescr& rec = keyList.ReserveKey(i);
             rec.ZOrder = rule.ZOrder;
@@ -199,7 +206,7 @@ std::int32_t ScanBeginLineEnd(TColorRule& rule, const TScanRange& range, std::in
         if (open >= 0) {
             b = open;
             e = state.OpenEntry;
-            lineFrom = p;
+            lineFrom = state.EndFrom >= 0 ? std::max(std::min(state.EndFrom, p), b) : p;
             open = -1;
         } else {
             if (p > range.EndPos)
@@ -214,12 +221,14 @@ std::int32_t ScanBeginLineEnd(TColorRule& rule, const TScanRange& range, std::in
         std::int32_t lineEnd = range.Find("\r\n", lineFrom);
         if (lineEnd < 0)
             lineEnd = range.EndPos;
-        marks.Open(b, e, lineEnd);
         // EndKey is empty for line-end entries; it is not while the table
         // still holds begin/end pairs (right after Assign), and then the key
-        // must still end inside the scanned text.
-        const std::int32_t endPos = lineEnd + static_cast<std::int32_t>(std::strlen(pair.EndKey)) - 1;
+        // must still end inside the scanned text, and runs on past the line
+        // break's CR by as many characters.
+        const auto endLength = static_cast<std::int32_t>(std::strlen(pair.EndKey));
+        const std::int32_t endPos = lineEnd + endLength - 1;
         const std::int32_t last = std::min(endPos, range.EndPos - 1);
+        marks.Open(b, e, std::max(lineEnd, endPos), b, endLength - 1);
         if (last >= marks.EmitFrom) {
             TKeyDescr& rec = keyList.ReserveKey(i);
             rec.ZOrder = rule.ZOrder;
@@ -388,10 +397,7 @@ std::int32_t Scan(TColorRule& rule, std::int32_t itemIndex, const char* textBuf,
                   bool charBefore)
 {
     // The text the scan reads begins at the earliest place the state names.
-    std::int32_t fromPos = state.Pos;
-    if (rule.KeyDrawingType == dtKeyShow)
-        for (const std::int32_t from : state.KeywordFrom)
-            fromPos = std::min(fromPos, from);
+    const std::int32_t fromPos = rule.KeyDrawingType == dtEventDraw ? state.Pos : state.ReadFrom();
     if (!textBuf || fromPos < textBase || endPos < fromPos || state.Pos > endPos)
         return itemIndex;
     const TScanRange range{textBuf, textBase, fromPos, endPos};
