@@ -147,11 +147,12 @@ void TColorMemo::KeepLongLayouts(const std::vector<int>& visible)
 // The base control has just painted the plain text of the region; the keys
 // go over it. A caret-line request (one character typed) colours that line
 // from a scan of its text line up to the line's end alone, so a key that
-// begins on another text line or ends after the line does not show there. Qt repaints that line more often than a typed
-// character needs (the whole block, the blinking caret, the caret moving
-// away), so it keeps being coloured from its own scan until it is repainted
-// whole without a new request (an expose, a resize, a scroll) or all lines
-// are asked for; everything else in the region gets the full redraw.
+// begins on another text line or ends after the line does not show there.
+// Qt repaints that line more often than a typed character needs (the whole
+// block, the blinking caret, the caret moving away), so it keeps being
+// coloured from its own scan until it is repainted whole without a new
+// request (an expose, a resize, a scroll) or all lines are asked for;
+// everything else in the region gets the full redraw.
 void TColorMemo::PaintKeys(const QRegion& region)
 {
     FDrawCanvas->SetFont(font());

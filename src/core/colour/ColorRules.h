@@ -38,7 +38,7 @@ struct TKeyScanState {
     // entry; -1 when there is none.
     std::int32_t OpenStart = -1;
     int OpenEntry = -1;
-    // Where the search for that key's end goes on: up to the end key's
+    // Where the search for what ends that key goes on: up to the end key's
     // length - 1 before Pos, so that an end key that spans Pos is found.
     // Below 0: from Pos.
     std::int32_t EndFrom = -1;
@@ -132,10 +132,10 @@ public:
     // the ascending places marks[0 .. markCount), which lie after state.Pos
     // and at least ScanLookahead() before endPos, the scan writes its state
     // into marked[k]; a later scan from that state finds what this one finds
-    // from that place on, whatever its own endPos. The character before a
-    // keyword match is always read from the text (the window must hold the
-    // one before the earliest place the state names). dtEventDraw keeps no
-    // state: its handler is called on the text from state.Pos.
+    // from that place on, whatever its own endPos. The window must hold the
+    // text from the character before state.ReadFrom() on: the character
+    // before a keyword match is always read from the text. dtEventDraw keeps
+    // no state: its handler is called on the text from state.Pos.
     std::int32_t ScanKeysFrom(std::int32_t itemIndex, const char* textBuf, std::int32_t textBase,
                               const TKeyScanState& state, std::int32_t endPos, std::int32_t emitFrom,
                               const std::int32_t* marks, std::size_t markCount, TKeyScanState* marked,
