@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -193,5 +194,50 @@ BENCHMARK(BM_OneLongLine)
     ->ArgsProduct({{1, 0}, {1, 0}})
     ->ArgNames({"wrap", "focus"})
     ->Unit(benchmark::kMillisecond);
+
+// The same 1 MB line, word wrap on, its view scrolled inside the line: kept
+// in the middle (`jump:0`), or moved to another row far away before every
+// repaint (`jump:1`, the rows in an order that jumps back and forth over
+// the whole line; the scroll is timed with the repaint). The memo colours
+// the top row by the scan of its line from the line's beginning, going on
+// from the scanner's state remembered nearest above it.
+void BM_LongLineScrolled(benchmark::State& state)
+{
+    static const QString line = OneLine(1000 * 1000);
+    static TPlainWindow plain;
+    static TPlainWindow kept;
+    static TMemoWindow memo;
+    static bool built = false;
+    if (!built) {
+        for (QPlainTextEdit* edit : {plain.Edit, kept.Edit, static_cast<QPlainTextEdit*>(memo.Memo)}) {
+            edit->setPlainText(line);
+            edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        }
+        kept.Edit->document()->firstBlock().layout()->setCacheEnabled(true);
+        for (QWidget* w : {&plain.Window, &kept.Window, &memo.Window})
+            Expose(*w);
+        built = true;
+    }
+    const std::vector<QPlainTextEdit*> edits{plain.Edit, kept.Edit, memo.Memo};
+    for (QPlainTextEdit* edit : edits) {
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum() / 2);
+        QApplication::processEvents();
+    }
+    const bool jump = state.range(0) != 0;
+    std::vector<int> place(edits.size(), 0);
+    TimeEach(
+        state, edits, {"plain_ms", "plain_kept_ms", "memo_ms"}, {{"memo/plain", 2, 0}, {"memo/plain_kept", 2, 1}},
+        [&](QPlainTextEdit* edit) {
+            if (jump) {
+                const size_t i = size_t(std::find(edits.begin(), edits.end(), edit) - edits.begin());
+                QScrollBar* bar = edit->verticalScrollBar();
+                place[i] = (place[i] + 7919) % 10007;
+                bar->setValue(int(qint64(bar->maximum()) * place[i] / 10007));
+            }
+            edit->viewport()->repaint();
+        },
+        [](QPlainTextEdit*) { QApplication::processEvents(); });
+}
+BENCHMARK(BM_LongLineScrolled)->Arg(0)->Arg(1)->ArgName("jump")->Unit(benchmark::kMillisecond);
 
 } // namespace

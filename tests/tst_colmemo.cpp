@@ -54,6 +54,8 @@ private slots:
     void newTextWhileScrolled();
     void keyFromLineAboveTop_data();
     void keyFromLineAboveTop();
+    void wrappedRowAtTopKeepsItsColours_data();
+    void wrappedRowAtTopKeepsItsColours();
     void scrollBarsKeepColours();
     void wordWrapAndResizeKeepColours();
     void onDrawKeyDrawsKeywords();
@@ -398,6 +400,69 @@ void TestColMemo::keyFromLineAboveTop()
     QCOMPARE(w.Cell(tag + 6).top(), w.Memo->viewport()->mapTo(&w.Parent, QPoint()).y());
     QCOMPARE(w.Ink(w.Screen(), tag + 6), ink);
     QCOMPARE(w.Ink(w.Screen(), tag + 9), ink);
+}
+
+void TestColMemo::wrappedRowAtTopKeepsItsColours_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<TInk>("split");
+    QTest::newRow("values with spaces") << QByteArray("<td class=\"lorem ipsum dolor sit amet\">veniam magna</td>").repeated(6)
+                                        << TInk::Red;
+    QTest::newRow("a value broken inside a word")
+        << "<a href=\"" + QByteArray("abcdefghij").repeated(14) + "\">x</a> \"y\"" << TInk::Red;
+    QTest::newRow("a line beginning inside a value")
+        << QByteArray("lorem\">veniam magna</td></tr><tr><td title=\"lorem ipsum dolor sit amet consectetur").repeated(4)
+        << TInk::Red;
+    QTest::newRow("tags with spaces")
+        << QByteArray("<img alt=bild src=bild.png width=100 height=50 border=0> Text ").repeated(5) << TInk::Blue;
+    QTest::newRow("comments with tags and values")
+        << QByteArray("<!-- <b class=\"eins zwei drei\"> lorem ipsum --> <i title=\"vier fuenf\">x</i> ").repeated(5)
+        << TInk::Red;
+}
+
+// Wherever the top row falls inside a wrapped line, the line shows the
+// colours it shows when scrolled wholly into view.
+void TestColMemo::wrappedRowAtTopKeepsItsColours()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(TInk, split);
+    TMemoWindow w(420, 500);
+    w.HtmlRules();
+    QByteArray text = "<p>\r\n\"\r\n";
+    const int start = int(text.size());
+    text += line + "\r\n";
+    for (int i = 0; i < 30; ++i)
+        text += "<zeile> " + QByteArray::number(i) + "\r\n";
+    w.Memo->SetText(text);
+    QVERIFY(w.Show());
+    const QTextBlock block = w.Memo->document()->findBlockByNumber(2);
+    const QTextLayout* layout = block.layout();
+    QVERIFY(layout->lineCount() >= 3);
+    QVERIFY((layout->lineCount() + 1) * QFontMetrics(w.Memo->font()).height() < w.Memo->viewport()->height());
+
+    // The line's own first row at the top: the reference.
+    auto inks = [&](int firstRow) {
+        w.Memo->verticalScrollBar()->setValue(block.firstLineNumber() + firstRow);
+        w.Settle();
+        const QImage screen = w.Screen();
+        QList<TInk> result;
+        for (int k = layout->lineAt(firstRow).textStart(); k < line.size(); ++k)
+            result << w.Ink(screen, start + k);
+        return result;
+    };
+    const QList<TInk> whole = inks(0);
+    int splits = 0;
+    for (int row = 1; row < layout->lineCount(); ++row) {
+        // A key of the colour asked for goes on across this row's start.
+        const int at = layout->lineAt(row).textStart();
+        int before = at - 1;
+        while (before > 0 && line[before] == ' ')
+            --before;
+        if (whole[at] == split && whole[before] == split)
+            ++splits;
+        QCOMPARE(inks(row), whole.mid(at));
+    }
+    QVERIFY(splits > 0);
 }
 
 void TestColMemo::scrollBarsKeepColours()

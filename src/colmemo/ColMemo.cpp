@@ -33,6 +33,10 @@ TColorMemo::TColorMemo(QWidget* owner)
     RegisterHotSpotCursor();
     // Mouse moves without a button decide the hot-spot cursor.
     viewport()->setMouseTracking(true);
+    // The painter remembers how the scan stands inside long lines; an edit
+    // invalidates what lies after it.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { FPainter->TextChanged(std::int32_t(IndexFromCursorPos(position))); });
     connect(this, &QPlainTextEdit::textChanged, this, &TColorMemo::ChangeTest);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this] { ScrollBarHandled(Qt::Vertical); });
@@ -142,12 +146,13 @@ void TColorMemo::KeepLongLayouts(const std::vector<int>& visible)
 
 // The base control has just painted the plain text of the region; the keys
 // go over it. A caret-line request (one character typed) colours that line
-// from a scan of the line alone, so a key that begins or ends on another
-// line does not show there. Qt repaints that line more often than a typed
-// character needs (the whole block, the blinking caret, the caret moving
-// away), so it keeps being coloured from its own scan until it is repainted
-// whole without a new request (an expose, a resize, a scroll) or all lines
-// are asked for; everything else in the region gets the full redraw.
+// from a scan of its text line up to the line's end alone, so a key that
+// begins on another text line or ends after the line does not show there.
+// Qt repaints that line more often than a typed character needs (the whole
+// block, the blinking caret, the caret moving away), so it keeps being
+// coloured from its own scan until it is repainted whole without a new
+// request (an expose, a resize, a scroll) or all lines are asked for;
+// everything else in the region gets the full redraw.
 void TColorMemo::PaintKeys(const QRegion& region)
 {
     FDrawCanvas->SetFont(font());

@@ -43,12 +43,10 @@ void TMemoAdapter::Begin(int linesAbove)
     QTextBlock block = FMemo.firstVisibleBlock();
     FFirstVisible = block;
     FAboveLimit = block.isValid() ? block.blockNumber() : 0;
-    int lines = 0;
     QAbstractTextDocumentLayout* layout = FMemo.document()->documentLayout();
-    while (lines < linesAbove && block.isValid() && block.previous().isValid()) {
+    for (int blocks = 0; blocks < linesAbove && block.isValid() && block.previous().isValid(); ++blocks) {
         block = block.previous();
         layout->blockBoundingRect(block);
-        lines += std::max(1, block.layout()->lineCount());
         FAboveLimit = block.blockNumber();
     }
     FLineCount = FMemo.document()->lineCount();
@@ -521,6 +519,30 @@ void TMemoAdapter::VisibleColumns(std::int32_t line, std::int32_t& from, std::in
     FSpanLine = line;
     FSpanFrom = from;
     FSpanTo = to;
+}
+
+std::int32_t TMemoAdapter::TextLineStart(std::int32_t line, std::int32_t linesAbove)
+{
+    if (FLineCount <= 0)
+        return 0;
+    TBlockRef ref = BlockOfLine(std::clamp(line, 0, FLineCount - 1));
+    if (!ref.Block.isValid())
+        return -1;
+    // Neighbours by stepping, far ones by a lookup.
+    if (linesAbove > 16 || linesAbove < -16) {
+        const std::int64_t number = std::int64_t(ref.Number) - linesAbove;
+        if (number >= FMemo.document()->blockCount())
+            return -1;
+        return Make(FMemo.document()->findBlockByNumber(int(std::max<std::int64_t>(number, 0)))).Start;
+    }
+    for (; linesAbove > 0 && ref.Block.previous().isValid(); --linesAbove)
+        ref = Previous(ref);
+    for (; linesAbove < 0; ++linesAbove) {
+        if (!ref.Block.next().isValid())
+            return -1;
+        ref = Next(ref);
+    }
+    return ref.Start;
 }
 
 bool TMemoAdapter::LaidOut(std::int32_t index, std::int32_t length, const QRect& paintRect, TLaidOutText& out)

@@ -26,8 +26,8 @@ public:
     explicit TMemoAdapter(TColorMemo& memo);
 
     // Starts a redraw or a geometry question: forgets what the last one
-    // measured. linesAbove: lines above the first visible one whose
-    // positions may be asked; their blocks are laid out now, before anyone
+    // measured. linesAbove: text lines (blocks) above the first visible one
+    // whose positions may be asked; they are laid out now, before anyone
     // counts lines.
     void Begin(int linesAbove = 0);
     // Lays out the blocks the base control's next paint will draw, as that
@@ -80,6 +80,7 @@ public:
     void HideCaret() override {}
     void ShowCaret() override;
     void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to) override;
+    std::int32_t TextLineStart(std::int32_t line, std::int32_t linesAbove) override;
 
     // --- TGlyphSource: the glyphs the base control laid out ---
     bool LaidOut(std::int32_t index, std::int32_t length, const QRect& paintRect, TLaidOutText& out) override;

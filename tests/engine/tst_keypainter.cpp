@@ -239,6 +239,11 @@ private slots:
     void caretLineOnly_data();
     void caretLineOnly();
     void scanStartsAboveFirstLine();
+    void longLineGoesOnFromRememberedStates_data();
+    void longLineGoesOnFromRememberedStates();
+    void keySpanningRememberedPlace_data();
+    void keySpanningRememberedPlace();
+    void loneLineFeedBreaksNoLine();
     void tabs_data();
     void tabs();
     void hotSpots_data();
@@ -360,8 +365,10 @@ void TestKeyPainter::linesAndRange_data()
     QTest::newRow("partly visible line stays plain")
         << 0 << 2 * kCellH + 7 << 0 << QStringList{"0,0 <0> " + blue, "0,20 <1> " + blue};
     QTest::newRow("scrolled") << 3 << 5 * kCellH << 0 << QStringList{"0,0 <3> " + blue, "0,20 <4> " + blue};
+    // The top row is the wrapped end of "<0>": the tag began on the row
+    // above, and its end is still blue.
     QTest::newRow("display lines when wrapping")
-        << 1 << 3 * kCellH + 1 << 2 << QStringList{"0,20 <1 " + blue, "0,40 > " + blue};
+        << 1 << 3 * kCellH + 1 << 2 << QStringList{"0,0 > " + blue, "0,20 <1 " + blue, "0,40 > " + blue};
     QTest::newRow("no line fits") << 0 << kCellH - 1 << 0 << QStringList{};
 }
 
@@ -434,6 +441,165 @@ void TestKeyPainter::scanStartsAboveFirstLine()
     // Without the extra lines the scan starts on the first line.
     rule->KeyMaxHeight = 1;
     QCOMPARE(f.Draw(), QStringList{});
+}
+
+void TestKeyPainter::longLineGoesOnFromRememberedStates_data()
+{
+    QTest::addColumn<int>("rules");
+    QTest::newRow("tags, values, comments") << 0;
+    QTest::newRow("keywords matching into each other") << 1;
+    QTest::newRow("keys to the line end") << 2;
+    QTest::newRow("hot spots with one marker for both ends") << 3;
+}
+
+// A wrapped line of several scan steps: every redraw, wherever its top row
+// falls and whatever was painted and edited before, draws what a painter
+// that scans from the line's beginning draws.
+void TestKeyPainter::longLineGoesOnFromRememberedStates()
+{
+    QFETCH(int, rules);
+    TFixture f;
+    switch (rules) {
+    case 0:
+        f.HtmlRules();
+        break;
+    case 1: {
+        TColorRule* rule = f.Rules.Add();
+        rule->KeyDrawingType = dtKeyShow;
+        rule->Keywords = {"aba;red", "td;blue", "lorem ipsum;green"};
+        f.AddPair("<;>", 1, clBlue);
+        break;
+    }
+    case 2: {
+        TColorRule* rule = f.Rules.Add();
+        rule->KeyDrawingType = dtBeginLineEnd;
+        rule->KeyLineEndLst = {"//;green"};
+        f.AddPair("\";\"", 2, clRed);
+        break;
+    }
+    default:
+        f.HotSpot.Active = true;
+        f.HotSpot.BeginChar = '#';
+        f.HotSpot.EndChar = '#';
+        f.AddPair("<;>", 0, clBlue);
+        break;
+    }
+    const char* pieces[] = {"<td class=\"lorem ipsum\">", "veniam\" magna", "</td></tr>", " <!-- <b> --> ",
+                            "ababa tda td ", "// x ", "#hot spot#", "\"", "lorem ipsum dolor ", "<", ">"};
+    QByteArray line;
+    quint32 seed = 7;
+    while (line.size() < 3 * TKeyPainter::kCheckpointStep + 5000) {
+        seed = seed * 1103515245u + 12345u;
+        line += pieces[(seed >> 16) % (sizeof pieces / sizeof *pieces)];
+    }
+    QByteArray text = "<p class=\"x\">\r\n" + line + "\r\n<a>\r\n";
+    f.Control.WrapWidth = 50;
+    f.Control.SetText(text);
+
+    auto compare = [&](int firstLine, bool caretLineOnly) {
+        f.Control.FirstLine = firstLine;
+        f.Control.Sel = f.Control.LineIndex(firstLine) + 3;
+        TKeyPainter fresh(f.Owner, f.Rules, f.HotSpot);
+        TRecordingCanvas canvas;
+        fresh.RedrawKeys(f.Control, canvas, caretLineOnly);
+        const QStringList drawn = f.Draw(caretLineOnly);
+        QVERIFY(!drawn.isEmpty() || rules == 3);
+        QCOMPARE(drawn, canvas.Log);
+    };
+    const int rows = int(line.size()) / 50;
+    const int step = TKeyPainter::kCheckpointStep / 50;
+    for (const int row : {2 * step + 7, step + 1, 3 * step - 4, 1 + step / 2, rows - 3, 2 * step, 2 * step + 1}) {
+        compare(row, false);
+        compare(row + 2, true);
+    }
+    QVERIFY(f.Painter.CheckpointCount() >= 3);
+
+    // An edit drops what lies after it; the states before it still hold.
+    const std::size_t before = f.Painter.CheckpointCount();
+    const int at = 16 + TKeyPainter::kCheckpointStep + 100;
+    text.insert(at, "\"<#");
+    f.Control.SetText(text);
+    f.Painter.TextChanged(at);
+    QCOMPARE(f.Painter.CheckpointCount(), std::size_t(1));
+    QVERIFY(f.Painter.CheckpointCount() < before);
+    for (const int row : {2 * step + 7, step + 1, 3 * step - 4, 1 + step / 2})
+        compare(row, false);
+}
+
+void TestKeyPainter::keySpanningRememberedPlace_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("at");
+
+    // head opens a key well before the remembered place; key's character
+    // `at` falls on the place.
+    QTest::newRow("end key, second character") << QByteArray("<!-- ") << QByteArray("-->") << 1;
+    QTest::newRow("end key, last character") << QByteArray("<!-- ") << QByteArray("-->") << 2;
+    QTest::newRow("end key of one character") << QByteArray("<i title=\"") << QByteArray("\">") << 0;
+    QTest::newRow("end key right after the begin key") << QByteArray() << QByteArray("<!---->") << 5;
+    QTest::newRow("begin key") << QByteArray() << QByteArray("<!-- <b> -->") << 2;
+    QTest::newRow("keyword") << QByteArray() << QByteArray(" lorem ipsum ") << 6;
+    QTest::newRow("line-end key's begin key") << QByteArray() << QByteArray("// <b>") << 1;
+    QTest::newRow("hot spot's end marker") << QByteArray("#") << QByteArray("#") << 0;
+}
+
+// A remembered place can fall inside a key's begin or end key: the scan that
+// goes on from there, with the text held from there on, still finds the key
+// and everything after it.
+void TestKeyPainter::keySpanningRememberedPlace()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, key);
+    QFETCH(int, at);
+    TFixture f;
+    f.HtmlRules();
+    TColorRule* keywords = f.Rules.Add();
+    keywords->KeyDrawingType = dtKeyShow;
+    keywords->Keywords = {"lorem ipsum;green"};
+    keywords->ZOrder = 3;
+    TColorRule* lineEnd = f.Rules.Add();
+    lineEnd->KeyDrawingType = dtBeginLineEnd;
+    lineEnd->KeyLineEndLst = {"//;green"};
+    f.HotSpot.Active = true;
+    f.HotSpot.BeginChar = '#';
+    f.HotSpot.EndChar = '#';
+
+    const int step = TKeyPainter::kCheckpointStep;
+    QByteArray line = QByteArray(step - 300, 'a') + head;
+    line += QByteArray(step - at - int(line.size()), 'b') + key;
+    line += QByteArray(" <b>fett</b> \"wert\" <!-- c --> lorem ipsum #h# x").repeated(100);
+    const QByteArray top = "<p>\r\n";
+    f.Control.WrapWidth = 64;
+    f.Control.SetText(top + line + "\r\n<a>\r\n");
+    const int lineStart = int(top.size());
+
+    // The top row begins at the remembered place, so the key's end shows:
+    // the first redraw scans from the line's beginning and writes the state
+    // down, the second goes on from it; both draw what a fresh painter draws.
+    QCOMPARE(step % f.Control.WrapWidth, 0);
+    f.Control.FirstLine = 1 + step / f.Control.WrapWidth;
+    TKeyPainter fresh(f.Owner, f.Rules, f.HotSpot);
+    TRecordingCanvas canvas;
+    fresh.RedrawKeys(f.Control, canvas, false);
+    QVERIFY(!canvas.Log.isEmpty());
+    QCOMPARE(f.Draw(), canvas.Log);
+    QVERIFY(f.Painter.CheckpointCount() > 0);
+    QCOMPARE(f.Draw(), canvas.Log);
+    QVERIFY(f.Painter.FromPos > lineStart + step - 8);
+}
+
+// A display line after a lone LF (a character, not a line break) goes on
+// with the text line before it: a value begun there is still open.
+void TestKeyPainter::loneLineFeedBreaksNoLine()
+{
+    TFixture f;
+    f.HtmlRules();
+    f.Control.WrapWidth = 7;
+    f.Control.SetText("<p>\r\nab=\"cd\nef\" gh=\"ij\"");
+    f.Control.FirstLine = 2;
+    const QString red = Hex(clRed);
+    QCOMPARE(f.Draw(), (QStringList{"0,0 ef\" " + red, "0,20 \"ij\" " + red}));
 }
 
 // --- tabs, hot spots, RedrawAlways, OnDrawKey --------------------------------

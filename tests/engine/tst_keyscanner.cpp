@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -152,6 +153,8 @@ private slots:
     void longKeywordSearchedInFull();
     void keywordBeyond41ColoursIsColoured();
     void lineEndKeyStaysInsideRangeAfterAssign();
+    void goesOnFromEveryPlace_data();
+    void goesOnFromEveryPlace();
 
     void randomRulesAndTexts();
 };
@@ -558,6 +561,80 @@ void TestKeyScanner::lineEndKeyStaysInsideRangeAfterAssign()
     TKeyDescrList list;
     QCOMPARE(rule.ScanKeys(0, window.Data(), 0, 0, text.size(), list), 2);
     QCOMPARE(Keys(list, 0, 2), QString("2..6/0000ff 8..9/0000ff"));
+}
+
+void TestKeyScanner::goesOnFromEveryPlace_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<bool>("assigned");
+    QTest::addColumn<QByteArray>("text");
+
+    const QByteArray html = "<p class=\"a\"> <!-- <b> \"c\" --> <!----> x\r\n<i>\"d\" <!-- e\r\n--> \"f";
+    QTest::newRow("begin and end keys") << int(dtBeginEnd) << QByteArray("<!--;-->\n<;>\n\";\"") << false << html;
+    QTest::newRow("end key overlapping the begin key")
+        << int(dtBeginEnd) << QByteArray("aba;aba") << false << QByteArray("ababababa xabab aba");
+    QTest::newRow("line-end keys") << int(dtBeginLineEnd) << QByteArray("//\n<!--") << false
+                                   << QByteArray("a // b <!-- c\r\n// d\r\n\r\nx <!--\r\n//");
+    // Right after Assign the table holds begin/end pairs: the key runs past
+    // the CR by the end key's length.
+    QTest::newRow("line-end rule right after Assign")
+        << int(dtBeginLineEnd) << QByteArray("<!--;-->") << true
+        << QByteArray("a <!-- b\r\nc <!-- d\r\n\r\n<!--\r\nx <!-- <!--\r\ne");
+    QTest::newRow("keywords") << int(dtKeyShow) << QByteArray("lorem ipsum\naba\ntd") << false
+                              << QByteArray("ababa lorem ipsum td xtd lorem lorem ipsum\r\naba td");
+}
+
+// A scan writes its state down at every place it passes; a scan that goes on
+// from any of them, with the text from the character before the earliest
+// place the state names, finds what the whole scan finds from there on. The
+// place may lie inside a begin key, an end key or a keyword.
+void TestKeyScanner::goesOnFromEveryPlace()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, assigned);
+    QFETCH(QByteArray, text);
+    TKeyOwner memo;
+    TDrawRules rules(&memo);
+    TColorRule& rule = *rules.Add();
+    if (assigned) {
+        TColorRule source;
+        source.KeyDrawingType = TKeyDrawingType(kind);
+        source.KeyBegEndLst = Lines(lines);
+        source.KeyLineEndLst = {"<!--"};
+        rule.Assign(source);
+    } else {
+        SetUpRule(rule, TKeyDrawingType(kind), lines);
+    }
+    const std::int32_t n = text.size();
+    const TWindow whole(text, 0, n);
+    TKeyScanState start;
+    TKeyDescrList all;
+    const std::int32_t count = rule.ScanKeysFrom(0, whole.Data(), 0, start, n, INT32_MIN, nullptr, 0, nullptr, all);
+    QVERIFY(count >= 3);
+
+    std::vector<std::int32_t> marks;
+    for (std::int32_t m = 1; m + rule.ScanLookahead() <= n; ++m)
+        marks.push_back(m);
+    std::vector<TKeyScanState> marked(marks.size());
+    TKeyDescrList list;
+    rule.ScanKeysFrom(0, whole.Data(), 0, start, n, INT32_MIN, marks.data(), marks.size(), marked.data(), list);
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const std::int32_t m = marks[k];
+        const std::int32_t base = std::max(marked[k].ReadFrom() - 1, 0);
+        QVERIFY(base <= m);
+        const TWindow window(text, base, n);
+        TKeyDescrList resumed;
+        const std::int32_t got =
+            rule.ScanKeysFrom(0, window.Data(), base, marked[k], n, m, nullptr, 0, nullptr, resumed);
+        QStringList expected;
+        for (int i = 0; i < count; ++i)
+            if (all[i].EndPos >= m)
+                expected << Keys(all, i, i + 1);
+        QVERIFY2(Keys(resumed, 0, got) == expected.join(' '),
+                 qPrintable(QString("from %1: %2, expected %3").arg(m).arg(Keys(resumed, 0, got), expected.join(' '))));
+    }
 }
 
 void TestKeyScanner::randomRulesAndTexts()

@@ -169,18 +169,38 @@ struct TCell {
     bool SameLook(const TCell& o) const { return Color == o.Color && ZOrder == o.ZOrder && IsKeyword == o.IsKeyword; }
 };
 
-// The records of one redraw as the painter collects them, from the text it
-// copied: hot spots, tabs, the RedrawAlways record, the rules' keys, the
-// selection.
-std::vector<TKeyDescr> Collect(TKeyPainter& painter, TDrawRules& rules, const THotSpot& hotSpot,
-                               TGridControl& control, bool redrawAlways)
+// Index of the first character of the text line (between CR LF) that holds
+// index, or that lies `above` text lines above it.
+std::int32_t TextLineStart(const std::string& text, std::int32_t index, int above)
+{
+    std::int32_t start = index;
+    for (int k = 0; k <= above; ++k) {
+        if (k > 0) {
+            if (start == 0)
+                break;
+            start -= 2; // onto the CR of the line break before it
+        }
+        const std::size_t brk = start >= 2 ? text.rfind("\r\n", std::size_t(start - 2)) : std::string::npos;
+        start = brk == std::string::npos ? 0 : std::int32_t(brk) + 2;
+    }
+    return start;
+}
+
+// The records of one redraw as the painter collects them, scanning the text
+// from the scan start: hot spots, tabs, the RedrawAlways record, the rules'
+// keys, the selection. Hot spots and the rules' keys that end before lo
+// cannot show and are left out, tabs are taken from lo on.
+std::vector<TKeyDescr> Collect(std::int32_t scanStart, std::int32_t lo, std::int32_t endPos, TDrawRules& rules,
+                               const THotSpot& hotSpot, TGridControl& control, bool redrawAlways)
 {
     std::vector<TKeyDescr> out;
-    const std::int32_t fromPos = painter.FromPos;
-    const std::int32_t endPos = painter.EndPos;
     const std::string& text = control.Text;
+    const auto key = [&out, lo](const TKeyDescr& rec) {
+        if (rec.EndPos >= lo)
+            out.push_back(rec);
+    };
     if (hotSpot.Active && hotSpot.BeginChar != '\0') {
-        std::int32_t p = fromPos;
+        std::int32_t p = scanStart;
         while (p < endPos) {
             const std::size_t b = text.find(hotSpot.BeginChar, std::size_t(p));
             if (b == std::string::npos || std::int32_t(b) >= endPos)
@@ -188,14 +208,14 @@ std::vector<TKeyDescr> Collect(TKeyPainter& painter, TDrawRules& rules, const TH
             const std::size_t e = hotSpot.EndChar == '\0' ? std::string::npos : text.find(hotSpot.EndChar, b + 1);
             if (e == std::string::npos || std::int32_t(e) >= endPos)
                 break;
-            out.push_back({std::int32_t(b), std::int32_t(b), hotSpot.MarkerColor, zoMarker, 0});
-            out.push_back({std::int32_t(b) + 1, std::int32_t(e) - 1, hotSpot.Color, zoHotSpotText, 0});
-            out.push_back({std::int32_t(e), std::int32_t(e), hotSpot.MarkerColor, zoMarker, 0});
+            key({std::int32_t(b), std::int32_t(b), hotSpot.MarkerColor, zoMarker, 0});
+            key({std::int32_t(b) + 1, std::int32_t(e) - 1, hotSpot.Color, zoHotSpotText, 0});
+            key({std::int32_t(e), std::int32_t(e), hotSpot.MarkerColor, zoMarker, 0});
             p = std::int32_t(e) + 1;
         }
     }
     if (control.Tabs)
-        for (std::int32_t p = fromPos; p < endPos; ++p)
+        for (std::int32_t p = lo; p < endPos; ++p)
             if (text[std::size_t(p)] == '\t')
                 out.push_back({p, p, kBackground, zoTab, 0});
     // The painter's own records are only made when not empty.
@@ -205,28 +225,81 @@ std::vector<TKeyDescr> Collect(TKeyPainter& painter, TDrawRules& rules, const TH
     };
     if (redrawAlways) {
         const std::int32_t lineStart = control.LineIndex(control.LineFromChar(control.Sel));
-        own(std::max(lineStart, fromPos), std::min(control.Sel, endPos - 1), kFontColor, 0);
+        own(std::max(lineStart, scanStart), std::min(control.Sel, endPos - 1), kFontColor, 0);
     }
+    // The text up to the range's end, its NUL there.
+    const std::string window = text.substr(0, std::size_t(endPos));
     TKeyDescrList keys;
-    std::int32_t n = 0;
-    for (int r = 0; r < rules.Count(); ++r)
-        if (rules.Items(r)->Enabled)
-            n = rules.Items(r)->ScanKeys(n, painter.TextBuf.get(), painter.TextBase, fromPos, endPos, keys);
-    for (std::int32_t k = 0; k < n; ++k)
-        out.push_back(keys[k]);
+    for (int r = 0; r < rules.Count(); ++r) {
+        TColorRule* rule = rules.Items(r);
+        if (!rule->Enabled)
+            continue;
+        const std::int32_t n = rule->ScanKeys(0, window.c_str(), 0, scanStart, endPos, keys);
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (rule->KeyDrawingType == dtEventDraw)
+                out.push_back(keys[k]);
+            else
+                key(keys[k]);
+        }
+        keys.MarkAllFree();
+    }
     if (control.SelLen > 0)
-        own(std::max(control.Sel, fromPos), std::min(control.Sel + control.SelLen - 1, endPos - 1), clRed, zoSelection);
+        own(std::max(control.Sel, scanStart), std::min(control.Sel + control.SelLen - 1, endPos - 1), clRed,
+            zoSelection);
     return out;
 }
 
+// What the OnDraw handler was given in the last redraw: the text from its
+// pointer up to the first NUL; `Called` false when it was not called.
+struct THandlerText {
+    bool Called = false;
+    std::string Text;
+};
+
 void CheckRedraw(const TKeyOwner& memo, TKeyPainter& painter, TDrawRules& rules, const THotSpot& hotSpot, TGridControl& control,
-                 const TRecordingCanvas& canvas, bool redrawAlways, bool caretLineOnly, int redraw)
+                 const TRecordingCanvas& canvas, bool redrawAlways, bool caretLineOnly, int redraw,
+                 const THandlerText& handlerText)
 {
     FUZZ_CHECK(control.Hidden == 0, "caret hidden %d times after the redraw", control.Hidden);
-    const std::int32_t fromPos = painter.FromPos;
+    // The scan starts at the beginning of the text line that holds the
+    // first line, or KeyMaxHeight - 1 text lines above it.
+    const int firstLine = caretLineOnly ? control.LineFromChar(control.Sel) : control.FirstLine;
+    const int above = rules.Count() > 0 ? rules.Items(0)->KeyMaxHeight - 1 : 0;
+    const std::int32_t rowStart = control.LineIndex(firstLine);
+    const std::int32_t fromPos = firstLine > 0 ? TextLineStart(control.Text, rowStart, above) : 0;
     const std::int32_t endPos = painter.EndPos;
     FUZZ_CHECK(fromPos >= 0 && fromPos <= endPos && endPos <= std::int32_t(control.Text.size()),
                "range %d..%d of %zu", fromPos, endPos, control.Text.size());
+
+    // What can show: the range without the rows of the first line's text
+    // line above it (whole text lines above it stay in: a key that begins
+    // there is drawn from its start) and without the columns left and right
+    // of the client area on its first and last line.
+    std::int32_t lo = fromPos;
+    std::int32_t hi = endPos - 1;
+    const bool linesAboveTop = rowStart > fromPos && above > 0 && TextLineStart(control.Text, rowStart, 0) == rowStart;
+    if (endPos > fromPos && !linesAboveTop) {
+        std::int32_t f = 0, t = 0;
+        control.VisibleColumns(firstLine, f, t);
+        lo = std::max(lo, f);
+    }
+    if (endPos > fromPos) {
+        std::int32_t f = 0, t = 0;
+        control.VisibleColumns(control.LineFromChar(endPos - 1), f, t);
+        if (t != KeyPosNone)
+            hi = std::min(hi, t - 1);
+    }
+    // The OnDraw handler is given the range from the scan's start (the range
+    // ends with a NUL; the text may hold NULs of its own).
+    if (handlerText.Called) {
+        std::string range = control.Text.substr(std::size_t(fromPos), std::size_t(endPos - fromPos));
+        range.resize(std::strlen(range.c_str()));
+        FUZZ_CHECK(handlerText.Text == range, "redraw %d: the handler got %zu characters, not the %zu from %d",
+                   redraw, handlerText.Text.size(), range.size(), fromPos);
+    }
+    // The painter holds the text from where its scan went on.
+    FUZZ_CHECK(painter.FromPos >= fromPos && painter.FromPos <= std::max(lo, fromPos), "text held from %d, scan from %d",
+               painter.FromPos, fromPos);
 
     // The runs: up to the first free record.
     std::vector<TKeyDescr> runs;
@@ -245,7 +318,7 @@ void CheckRedraw(const TKeyOwner& memo, TKeyPainter& painter, TDrawRules& rules,
     // wins, the latest among equals.
     const std::int32_t memoMin = memo.MinKeyPos; // the rules' scans below report to the memo too
     const std::int32_t memoMax = memo.MaxKeyPos;
-    const std::vector<TKeyDescr> records = Collect(painter, rules, hotSpot, control, redrawAlways);
+    const std::vector<TKeyDescr> records = Collect(fromPos, lo, endPos, rules, hotSpot, control, redrawAlways);
     std::vector<TCell> cells(std::size_t(endPos - fromPos));
     for (const TKeyDescr& rec : records) {
         if (rec.StartPos == KeyPosNone || rec.EndPos == KeyPosNone || rec.EndPos < rec.StartPos)
@@ -273,25 +346,9 @@ void CheckRedraw(const TKeyOwner& memo, TKeyPainter& painter, TDrawRules& rules,
             FUZZ_CHECK(!cell(runs[i].StartPos).SameLook(cell(runs[i - 1].EndPos)), "redraw %d: runs %zu and %zu not cut",
                        redraw, i - 1, i);
 
-    // Every covered character that can show is in a run: the range without
-    // the columns left and right of the client area on its first and last
-    // line (a key running on from the lines above the first one stays in).
-    // A record that looks like plain text (colour 0, ZOrder 0, no keyword)
-    // makes a run only where a record follows it directly.
-    std::int32_t lo = fromPos;
-    std::int32_t hi = endPos - 1;
-    const int firstLine = caretLineOnly ? control.LineFromChar(control.Sel) : control.FirstLine;
-    if (endPos > fromPos && control.LineFromChar(fromPos) >= firstLine) {
-        std::int32_t f = 0, t = 0;
-        control.VisibleColumns(firstLine, f, t);
-        lo = std::max(lo, f);
-    }
-    if (endPos > fromPos) {
-        std::int32_t f = 0, t = 0;
-        control.VisibleColumns(control.LineFromChar(endPos - 1), f, t);
-        if (t != KeyPosNone)
-            hi = std::min(hi, t - 1);
-    }
+    // Every covered character that can show is in a run. A record that
+    // looks like plain text (colour 0, ZOrder 0, no keyword) makes a run only
+    // where a record follows it directly.
     // The key range as the memo keeps it (-1 stands for "none yet", so a
     // record before the text's start, which only a faulty OnDraw handler
     // writes, is forgotten by the next one and the characters before that
@@ -318,8 +375,7 @@ void CheckRedraw(const TKeyOwner& memo, TKeyPainter& painter, TDrawRules& rules,
     // Pieces: the text at their index, where it shows, in their run's colour.
     for (const TPiece& piece : canvas.Pieces) {
         const std::int32_t end = piece.Index + std::int32_t(piece.Text.size());
-        FUZZ_CHECK(piece.Index >= fromPos && end <= endPos, "piece %d..%d outside [%d, %d)", piece.Index, end, fromPos,
-                   endPos);
+        FUZZ_CHECK(piece.Index >= lo && end <= endPos, "piece %d..%d outside [%d, %d)", piece.Index, end, lo, endPos);
         FUZZ_CHECK(control.Text.compare(std::size_t(piece.Index), piece.Text.size(), piece.Text) == 0,
                    "piece at %d is not the text there", piece.Index);
         const TPaintPoint at = control.PosFromChar(piece.Index);
@@ -366,6 +422,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     TKeyOwner memo;
+    THandlerText handlerText;
     TDrawRules rules(&memo);
     THotSpot hotSpot;
     TKeyPainter painter(memo, rules, hotSpot);
@@ -393,7 +450,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in.Bit(6, flags) || rules.Count() == 0) {
         memo.SetColorLimMax(colorLimMax);
         rules.Add()->KeyDrawingType = dtEventDraw;
-        memo.OnDraw = [&records](TColorRule*, const char*, TKeyDescr* a, std::int32_t n, std::int32_t& count) {
+        memo.OnDraw = [&records, &handlerText](TColorRule*, const char* from, TKeyDescr* a, std::int32_t n,
+                                               std::int32_t& count) {
+            handlerText.Called = true;
+            handlerText.Text = from;
             for (const TRecordInput& r : records) {
                 if (count >= n)
                     break;
@@ -416,8 +476,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         control.SelLen = int(selLen % (text.size() - std::size_t(control.Sel) + 1));
         const bool caretLineOnly = in.Bit(redraw == 0 ? 4 : 5, flags);
         TRecordingCanvas canvas;
+        handlerText = THandlerText{};
         painter.RedrawKeys(control, canvas, caretLineOnly);
-        CheckRedraw(memo, painter, rules, hotSpot, control, canvas, painter.RedrawAlways, caretLineOnly, redraw);
+        CheckRedraw(memo, painter, rules, hotSpot, control, canvas, painter.RedrawAlways, caretLineOnly, redraw,
+                    handlerText);
     }
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "KeyList.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -555,6 +556,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(list[k].StartPos == KeyPosNone, "record %d after the keys holds one", k);
             FUZZ_CHECK(memo.MinKeyPos == minPos && memo.MaxKeyPos == maxPos, "key range %d..%d, keys span %d..%d",
                        memo.MinKeyPos, memo.MaxKeyPos, minPos, maxPos);
+        }
+
+        // States written down on the way through the range: a scan that goes
+        // on from one of them over the text from the character before the
+        // earliest place the state names (as the painter holds it) to the
+        // text's end finds what a scan of the whole text from the range's
+        // start finds from that place on.
+        std::vector<char> all(text.begin(), text.end());
+        all.push_back('\0');
+        std::vector<char> part(text.begin(), text.begin() + endPos);
+        part.push_back('\0');
+        for (int r = 0; r < ruleCount; ++r) {
+            TColorRule& rule = *rules.Items(r);
+            if (!rule.Enabled || rule.KeyDrawingType == dtEventDraw)
+                continue;
+            std::vector<std::int32_t> marks;
+            for (std::int32_t c = fromPos + 1; c + rule.ScanLookahead() <= endPos; c += 1 + (endPos - fromPos) / 8)
+                marks.push_back(c);
+            std::vector<TKeyScanState> marked(marks.size());
+            TKeyScanState start;
+            start.Pos = fromPos;
+            TKeyDescrList keys;
+            rule.ScanKeysFrom(0, part.data(), 0, start, endPos, INT32_MIN, marks.data(), marks.size(), marked.data(),
+                              keys);
+            TKeyDescrList whole;
+            const std::int32_t wholeCount = rule.ScanKeysFrom(0, all.data(), 0, start, n, INT32_MIN, nullptr, 0,
+                                                              nullptr, whole);
+            for (std::size_t m = 0; m < marks.size(); ++m) {
+                TKeyDescrList resumed;
+                const std::int32_t base = std::max(marked[m].ReadFrom() - 1, 0);
+                FUZZ_CHECK(base <= marks[m], "scan %d rule %d: state at %d reads from %d", scan, r, marks[m], base);
+                const std::int32_t count = rule.ScanKeysFrom(0, all.data() + base, base, marked[m], n, marks[m],
+                                                             nullptr, 0, nullptr, resumed);
+                std::int32_t k = 0;
+                for (std::int32_t w = 0; w < wholeCount; ++w) {
+                    if (whole[w].EndPos < marks[m])
+                        continue;
+                    FUZZ_CHECK(k < count && resumed[k].StartPos == whole[w].StartPos
+                                   && resumed[k].EndPos == whole[w].EndPos && resumed[k].Color == whole[w].Color,
+                               "scan %d rule %d (kind %d) from %d (open %d/%d, end from %d): key %d is %s, expected %s",
+                               scan, r, int(rule.KeyDrawingType), marks[m], marked[m].OpenStart, marked[m].OpenEntry,
+                               marked[m].EndFrom, k, k < count ? Describe(resumed[k]).c_str() : "none",
+                               Describe(whole[w]).c_str());
+                    ++k;
+                }
+                FUZZ_CHECK(k == count, "scan %d rule %d from %d: %d keys, expected %d", scan, r, marks[m], count, k);
+            }
         }
     }
     return 0;

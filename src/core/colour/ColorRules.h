@@ -28,6 +28,37 @@ constexpr int KeywordColorSlots = 41;
 // HTML becomes 0xBBGGRR). Anything unparsable gives white.
 TColor ParseKeyColor(const std::string& text);
 
+// Where one rule's scan stands at a place of the text, so that a later scan
+// of the same text from the same start can go on from there and find the
+// same keys from that place on.
+struct TKeyScanState {
+    // The search for the next key goes on here.
+    std::int32_t Pos = 0;
+    // dtBeginEnd, dtBeginLineEnd: a key that began before Pos, and its pair
+    // entry; -1 when there is none.
+    std::int32_t OpenStart = -1;
+    int OpenEntry = -1;
+    // Where the search for what ends that key goes on: up to the end key's
+    // length - 1 before Pos, so that an end key that spans Pos is found.
+    // Below 0: from Pos.
+    std::int32_t EndFrom = -1;
+    // dtKeyShow: where the search of each keyword (in lookup order) goes on,
+    // at most its length - 1 before Pos, where a match of it spans Pos.
+    // Empty: every keyword from Pos.
+    std::vector<std::int32_t> KeywordFrom;
+
+    // The earliest place a scan from this state reads.
+    std::int32_t ReadFrom() const
+    {
+        std::int32_t from = Pos;
+        if (OpenStart >= 0 && EndFrom >= 0 && EndFrom < from)
+            from = EndFrom;
+        for (const std::int32_t f : KeywordFrom)
+            from = f < from ? f : from;
+        return from;
+    }
+};
+
 class TColorRule : public TPersistent {
 public:
     // Joins `collection` at its end (when given) and takes its memo.
@@ -94,6 +125,24 @@ public:
     // [fromPos, endPos) (dtEventDraw keys are the OnDraw handler's).
     std::int32_t ScanKeys(std::int32_t itemIndex, const char* textBuf, std::int32_t textBase,
                           std::int32_t fromPos, std::int32_t endPos, TKeyDescrList& keyList);
+
+    // ScanKeys going on from a state: a fresh one (Pos the start of a text
+    // line) or one written down by an earlier scan of the same text from the
+    // same start. Keys that end before emitFrom are not written. At each of
+    // the ascending places marks[0 .. markCount), which lie after state.Pos
+    // and at least ScanLookahead() before endPos, the scan writes its state
+    // into marked[k]; a later scan from that state finds what this one finds
+    // from that place on, whatever its own endPos. The window must hold the
+    // text from the character before state.ReadFrom() on: the character
+    // before a keyword match is always read from the text. dtEventDraw keeps
+    // no state: its handler is called on the text from state.Pos.
+    std::int32_t ScanKeysFrom(std::int32_t itemIndex, const char* textBuf, std::int32_t textBase,
+                              const TKeyScanState& state, std::int32_t endPos, std::int32_t emitFrom,
+                              const std::int32_t* marks, std::size_t markCount, TKeyScanState* marked,
+                              TKeyDescrList& keyList);
+    // How far past a place the scan must have read to know its state there:
+    // the longest key plus the character after it.
+    std::int32_t ScanLookahead() const;
 
     TDrawRules* Collection() const { return FCollection; }
 

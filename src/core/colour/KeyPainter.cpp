@@ -1,6 +1,7 @@
 #include "KeyPainter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 TPaintControl::~TPaintControl() = default;
@@ -16,6 +17,39 @@ void TPaintControl::VisibleColumns(std::int32_t line, std::int32_t& from, std::i
     from = LineIndex(line);
     const std::int32_t next = LineIndex(line + 1);
     to = next >= 0 ? next : KeyPosNone;
+}
+
+std::int32_t TPaintControl::TextLineStart(std::int32_t line, std::int32_t linesAbove)
+{
+    // A display line begins a text line when the two characters before it
+    // are a line break (or when it is the first). A lone LF is a character
+    // like any other: a wrapped row after it goes on the same text line.
+    auto begins = [this](std::int32_t l) {
+        const std::int32_t index = LineIndex(l);
+        if (index <= 0)
+            return true;
+        if (index < 2)
+            return false;
+        char before[2] = {};
+        GetTextRange(index - 2, index, before);
+        return before[0] == '\r' && before[1] == '\n';
+    };
+    auto first = [&](std::int32_t l) {
+        while (l > 0 && !begins(l))
+            --l;
+        return l;
+    };
+    line = first(std::max(line, 0));
+    for (; linesAbove > 0 && line > 0; --linesAbove)
+        line = first(line - 1);
+    for (; linesAbove < 0; ++linesAbove) {
+        do {
+            ++line;
+            if (LineIndex(line) < 0)
+                return -1;
+        } while (!begins(line));
+    }
+    return std::max(LineIndex(line), 0);
 }
 
 // What one redraw works on, fixed by its first steps.
@@ -62,13 +96,19 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
         firstLine = control.FirstVisibleLine();
         lineCount = control.LineCount() - firstLine;
     }
-    std::int32_t scanLine = firstLine;
+    // The scan starts at the beginning of the text line (between line
+    // breaks) that holds the first line, or KeyMaxHeight - 1 text lines
+    // above it: where a wrapped line's top row falls must not decide what
+    // its keys are (a quote that opened on the row above would otherwise
+    // close on this one, and all its quotes turn inside out).
+    std::int32_t linesAbove = 0;
     if (FRules.Count() > 0)
-        scanLine = firstLine > 0 ? firstLine - (FRules.Items(0)->KeyMaxHeight - 1) : 0;
-    scanLine = std::max(scanLine, 0);
-    const std::int32_t fromPos = control.LineIndex(scanLine);
+        linesAbove = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(std::int64_t(FRules.Items(0)->KeyMaxHeight) - 1, INT32_MIN, INT32_MAX));
+    const std::int32_t fromPos = firstLine > 0 ? control.TextLineStart(firstLine, linesAbove) : control.LineIndex(0);
     if (fromPos < 0)
         return;
+    const std::int32_t rowStart = control.LineIndex(firstLine);
 
     // End of the range: the first line that is not wholly inside the client
     // area ends it, so a line cut off at the bottom stays plain.
@@ -92,9 +132,86 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
     }
     endPos = std::max(endPos, fromPos);
 
-    // Text: only the range, with the character before it for the scanners'
-    // whole-word test.
-    const std::int32_t textBase = fromPos > 0 ? fromPos - 1 : 0;
+    // The part of the range that can show, where the cells are resolved:
+    // whole text lines above the first line stay in it (a key that begins
+    // there is drawn from its start); the rows of the first line's own text
+    // line above it and columns left and right of the client area do not.
+    std::int32_t lo = fromPos;
+    std::int32_t hi = endPos - 1;
+    if (endPos > fromPos) {
+        const bool linesAboveTop =
+            rowStart > fromPos && linesAbove > 0 && control.TextLineStart(firstLine, 0) == rowStart;
+        if (!linesAboveTop) {
+            std::int32_t from = 0;
+            std::int32_t to = 0;
+            control.VisibleColumns(firstLine, from, to);
+            lo = std::max(lo, from);
+        }
+        std::int32_t from = 0;
+        std::int32_t to = 0;
+        control.VisibleColumns(control.LineFromChar(endPos - 1), from, to);
+        if (to != KeyPosNone)
+            hi = std::min(hi, to - 1);
+    }
+
+    // Where the scan goes on: a state remembered inside a long line lets it
+    // start near the first line instead of at the line's beginning. The
+    // OnDraw handler is given the text from the line's beginning.
+    bool resumable = true;
+    std::int32_t lookahead = 2;
+    for (int r = 0; r < FRules.Count(); ++r) {
+        const TColorRule* rule = FRules.Items(r);
+        if (rule->Enabled && rule->KeyDrawingType == dtEventDraw)
+            resumable = false;
+        lookahead = std::max(lookahead, rule->ScanLookahead());
+    }
+    const std::uint64_t rulesKey = RulesKey();
+    if (rulesKey != FCheckpointRules || lookahead != FLookahead) {
+        FCheckpoints.clear();
+        FCheckpointRules = rulesKey;
+        FLookahead = lookahead;
+    }
+    const std::size_t ruleCount = static_cast<std::size_t>(FRules.Count());
+    THotSpotState hotSpotState{fromPos, -1};
+    FRuleStates.resize(ruleCount);
+    for (TKeyScanState& state : FRuleStates) {
+        state = TKeyScanState{};
+        state.Pos = fromPos;
+    }
+    std::int32_t resumeAt = fromPos;
+    TLineCheckpoints* line = resumable ? Checkpoints(fromPos, false) : nullptr;
+    if (line) {
+        const auto after = std::upper_bound(line->Points.begin(), line->Points.end(), lo,
+                                            [](std::int32_t pos, const TCheckpoint& c) { return pos < c.Pos; });
+        if (after != line->Points.begin() && std::prev(after)->Pos <= endPos) {
+            const TCheckpoint& point = *std::prev(after);
+            resumeAt = point.Pos;
+            hotSpotState = point.HotSpot;
+            for (std::size_t r = 0; r < ruleCount && r < point.Rules.size(); ++r)
+                FRuleStates[r] = point.Rules[r];
+        }
+    }
+    std::int32_t scanFrom = std::min(resumeAt, hotSpotState.Pos);
+    for (const TKeyScanState& state : FRuleStates)
+        scanFrom = std::min(scanFrom, state.ReadFrom());
+    scanFrom = std::max(scanFrom, fromPos);
+    // States to remember, every kCheckpointStep characters from the line's
+    // beginning, where the scan has read far enough past them.
+    FMarks.clear();
+    if (resumable) {
+        const std::int64_t lastMark = std::int64_t(endPos) - lookahead;
+        for (std::int64_t mark = fromPos + (std::int64_t(resumeAt - fromPos) / kCheckpointStep + 1) * kCheckpointStep;
+             mark <= lastMark; mark += kCheckpointStep)
+            FMarks.push_back(static_cast<std::int32_t>(mark));
+    }
+    FMarked.resize(FMarks.size());
+    for (TCheckpoint& point : FMarked)
+        point.Rules.resize(ruleCount);
+    FRuleMarked.resize(FMarks.size());
+
+    // Text: only what the scan reads, with the character before it for the
+    // scanners' whole-word test.
+    const std::int32_t textBase = scanFrom > 0 ? scanFrom - 1 : 0;
     const std::int32_t length = endPos - textBase;
     if (length >= TextBufSize - 2) {
         TextBufSize = length + 1024;
@@ -103,7 +220,7 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
     control.GetTextRange(textBase, endPos, TextBuf.get());
     TextBuf[static_cast<std::size_t>(length)] = '\0';
     TextBase = textBase;
-    FromPos = fromPos;
+    FromPos = scanFrom;
     EndPos = endPos;
 
     // Reset.
@@ -112,10 +229,10 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
     FOwner.MinKeyPos = -1;
     FOwner.MaxKeyPos = -1;
 
-    // Collect.
-    CollectHotSpots(pass, item);
+    // Collect; keys that end before the part that can show are left out.
+    CollectHotSpots(pass, item, hotSpotState, lo, FMarks, FMarked);
     if (control.WantTabs())
-        CollectTabs(pass, item);
+        CollectTabs(pass, item, lo);
     if (RedrawAlways) {
         // Under every key: the caret's line up to and including the character
         // at the caret, in the plain text colour. Only the part inside the
@@ -123,10 +240,14 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
         const std::int32_t lineStart = control.LineIndex(control.LineFromChar(selStart));
         AddRecord(item, std::max(lineStart, fromPos), std::min(selStart, endPos - 1), control.FontColor(), 0);
     }
-    for (int r = 0; r < FRules.Count(); ++r) {
-        TColorRule* rule = FRules.Items(r);
-        if (rule->Enabled)
-            item = rule->ScanKeys(item, TextBuf.get(), textBase, fromPos, endPos, KeyList);
+    for (std::size_t r = 0; r < ruleCount; ++r) {
+        TColorRule* rule = FRules.Items(static_cast<int>(r));
+        if (!rule->Enabled)
+            continue;
+        item = rule->ScanKeysFrom(item, TextBuf.get(), textBase, FRuleStates[r], endPos, lo, FMarks.data(),
+                                  FMarks.size(), FRuleMarked.data(), KeyList);
+        for (std::size_t m = 0; m < FMarks.size(); ++m)
+            FMarked[m].Rules[r] = FRuleMarked[m];
     }
     if (selLength > 0) {
         // Keeps every key out of the selection; only its part inside the
@@ -135,25 +256,18 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
         AddRecord(item, std::max(selStart, fromPos), std::min(selStart + selLength - 1, endPos - 1), clRed,
                   zoSelection);
     }
+    if (!FMarks.empty()) {
+        TLineCheckpoints* points = Checkpoints(fromPos, true);
+        for (std::size_t m = 0; m < FMarks.size(); ++m) {
+            FMarked[m].Pos = FMarks[m];
+            const auto at = std::lower_bound(points->Points.begin(), points->Points.end(), FMarks[m],
+                                             [](const TCheckpoint& c, std::int32_t pos) { return c.Pos < pos; });
+            if (at == points->Points.end() || at->Pos != FMarks[m])
+                points->Points.insert(at, FMarked[m]);
+        }
+    }
 
-    // Resolve and cut into runs, over the part of the range that can show:
-    // lines above the first one stay in it (a key that begins there is drawn
-    // from its start), columns left and right of the client area do not.
-    std::int32_t lo = fromPos;
-    std::int32_t hi = endPos - 1;
-    if (scanLine >= firstLine && endPos > fromPos) {
-        std::int32_t from = 0;
-        std::int32_t to = 0;
-        control.VisibleColumns(firstLine, from, to);
-        lo = std::max(lo, from);
-    }
-    if (endPos > fromPos) {
-        std::int32_t from = 0;
-        std::int32_t to = 0;
-        control.VisibleColumns(control.LineFromChar(endPos - 1), from, to);
-        if (to != KeyPosNone)
-            hi = std::min(hi, to - 1);
-    }
+    // Resolve and cut into runs, over the part of the range that can show.
     if (!Resolve(lo, hi) && KeyList.Count() > 0)
         KeyList[0].StartPos = KeyPosNone;
 
@@ -180,10 +294,24 @@ void TKeyPainter::AddRecord(std::int32_t& item, std::int32_t startPos, std::int3
     ++item;
 }
 
-void TKeyPainter::CollectHotSpots(TPass&, std::int32_t& item)
+void TKeyPainter::CollectHotSpots(TPass&, std::int32_t& item, const THotSpotState& state, std::int32_t emitFrom,
+                                  const std::vector<std::int32_t>& marks, std::vector<TCheckpoint>& marked)
 {
-    if (!FHotSpot.Active || FHotSpot.BeginChar == '\0')
+    // Where the search stands at the places asked for, as the key scanner
+    // writes it: between hot spots, or inside one whose end marker follows.
+    std::size_t next = 0;
+    auto between = [&](std::int32_t upTo) {
+        for (; next < marks.size() && marks[next] < upTo; ++next)
+            marked[next].HotSpot = THotSpotState{marks[next], -1};
+    };
+    auto inside = [&](std::int32_t begin, std::int32_t through) {
+        for (; next < marks.size() && marks[next] <= through; ++next)
+            marked[next].HotSpot = THotSpotState{marks[next], begin};
+    };
+    if (!FHotSpot.Active || FHotSpot.BeginChar == '\0') {
+        between(INT32_MAX);
         return;
+    }
     // A marker search never matches the NUL that ends the range, so an
     // EndChar of 0 completes no hot spot.
     auto find = [this](char c, std::int32_t from) -> std::int32_t {
@@ -192,38 +320,51 @@ void TKeyPainter::CollectHotSpots(TPass&, std::int32_t& item)
         const void* at = std::memchr(Text(from), c, static_cast<std::size_t>(EndPos - from));
         return at ? TextBase + static_cast<std::int32_t>(static_cast<const char*>(at) - TextBuf.get()) : -1;
     };
-    std::int32_t p = FromPos;
-    while (p <= EndPos) {
-        const std::int32_t begin = find(FHotSpot.BeginChar, p);
-        if (begin < 0)
-            return;
-        TKeyDescr& marker = KeyList.ReserveKey(item);
-        marker.StartPos = begin;
-        marker.EndPos = begin;
-        marker.Color = FHotSpot.MarkerColor;
-        marker.ZOrder = zoMarker;
-        marker.IsKeyword = 0;
-        const std::int32_t end = find(FHotSpot.EndChar, begin + 1);
+    std::int32_t p = state.Pos;
+    std::int32_t open = state.OpenBegin;
+    for (;;) {
+        std::int32_t begin = 0;
+        std::int32_t endFrom = 0;
+        if (open >= 0) {
+            begin = open;
+            endFrom = p;
+            open = -1;
+        } else {
+            if (p > EndPos)
+                break;
+            begin = find(FHotSpot.BeginChar, p);
+            if (begin < 0)
+                break;
+            between(begin + 1);
+            endFrom = begin + 1;
+        }
+        const std::int32_t end = find(FHotSpot.EndChar, endFrom);
         if (end < 0) {
             // The open marker is withdrawn; its record is the next free one.
-            marker.StartPos = KeyPosNone;
+            inside(begin, INT32_MAX);
+            KeyList.ReserveKey(item).StartPos = KeyPosNone;
             return;
         }
-        FOwner.TakeKeyRange(marker);
-        ++item;
-        // Adjacent markers give an empty text record, which no cell takes.
-        TKeyDescr& text = KeyList.ReserveKey(item);
-        text = TKeyDescr{begin + 1, end - 1, FHotSpot.Color, zoHotSpotText, 0};
-        FOwner.TakeKeyRange(text);
-        ++item;
-        AddRecord(item, end, end, FHotSpot.MarkerColor, zoMarker);
+        inside(begin, end);
+        if (begin >= emitFrom)
+            AddRecord(item, begin, begin, FHotSpot.MarkerColor, zoMarker);
+        if (end - 1 >= emitFrom) {
+            // Adjacent markers give an empty text record, which no cell takes.
+            TKeyDescr& text = KeyList.ReserveKey(item);
+            text = TKeyDescr{begin + 1, end - 1, FHotSpot.Color, zoHotSpotText, 0};
+            FOwner.TakeKeyRange(text);
+            ++item;
+        }
+        if (end >= emitFrom)
+            AddRecord(item, end, end, FHotSpot.MarkerColor, zoMarker);
         p = end + 1;
     }
+    between(INT32_MAX);
 }
 
-void TKeyPainter::CollectTabs(TPass& pass, std::int32_t& item)
+void TKeyPainter::CollectTabs(TPass& pass, std::int32_t& item, std::int32_t from)
 {
-    for (std::int32_t pos = FromPos; pos < EndPos; ++pos) {
+    for (std::int32_t pos = std::max(from, FromPos); pos < EndPos; ++pos) {
         if (*Text(pos) == '\t')
             AddRecord(item, pos, pos, pass.Background, zoTab);
     }
@@ -371,4 +512,84 @@ void TKeyPainter::DrawPiece(TPass& pass, std::int32_t line, std::int32_t from, s
     if (start != from)
         at = pass.Control.PosFromChar(start);
     pass.Canvas.TextOutAt(start, at.X, at.Y, Text(start), stop - start);
+}
+
+void TKeyPainter::TextChanged(std::int32_t index)
+{
+    // A state depends on the text from its line's beginning to a little
+    // past its place.
+    for (TLineCheckpoints& line : FCheckpoints) {
+        auto& points = line.Points;
+        points.erase(std::find_if(points.begin(), points.end(),
+                                  [&](const TCheckpoint& c) { return std::int64_t(c.Pos) + FLookahead > index; }),
+                     points.end());
+    }
+    FCheckpoints.erase(std::remove_if(FCheckpoints.begin(), FCheckpoints.end(),
+                                      [](const TLineCheckpoints& line) { return line.Points.empty(); }),
+                       FCheckpoints.end());
+}
+
+std::size_t TKeyPainter::CheckpointCount() const
+{
+    std::size_t n = 0;
+    for (const TLineCheckpoints& line : FCheckpoints)
+        n += line.Points.size();
+    return n;
+}
+
+TKeyPainter::TLineCheckpoints* TKeyPainter::Checkpoints(std::int32_t lineStart, bool create)
+{
+    // The lines painted last: the top line's and the caret's, a few more
+    // while the user moves between long lines.
+    constexpr std::size_t kLines = 8;
+    for (TLineCheckpoints& line : FCheckpoints) {
+        if (line.LineStart == lineStart) {
+            line.LastUse = ++FUse;
+            return &line;
+        }
+    }
+    if (!create)
+        return nullptr;
+    if (FCheckpoints.size() >= kLines)
+        FCheckpoints.erase(std::min_element(
+            FCheckpoints.begin(), FCheckpoints.end(),
+            [](const TLineCheckpoints& a, const TLineCheckpoints& b) { return a.LastUse < b.LastUse; }));
+    FCheckpoints.push_back(TLineCheckpoints{lineStart, ++FUse, {}});
+    return &FCheckpoints.back();
+}
+
+// What the remembered states depend on besides the text: the rules' kinds
+// and parsed keys and the hot-spot markers (colours and ZOrders are taken
+// when a key is written). Hashed, so that a redraw allocates nothing.
+std::uint64_t TKeyPainter::RulesKey() const
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto add = [&h](const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t k = 0; k < n; ++k) {
+            h ^= p[k];
+            h *= 1099511628211ull;
+        }
+    };
+    auto addValue = [&add](auto v) { add(&v, sizeof v); };
+    addValue(FHotSpot.Active);
+    addValue(FHotSpot.BeginChar);
+    addValue(FHotSpot.EndChar);
+    addValue(FRules.Count());
+    for (int r = 0; r < FRules.Count(); ++r) {
+        const TColorRule* rule = FRules.Items(r);
+        addValue(rule->Enabled);
+        addValue(static_cast<int>(rule->KeyDrawingType));
+        addValue(rule->KeyCase);
+        addValue(rule->PartWord);
+        const int pairs = rule->KeyPairs ? std::min<int>(rule->KeyPairCount, KeyPairTableSize) : 0;
+        addValue(pairs);
+        for (int j = 0; j < pairs; ++j) {
+            add(rule->KeyPairs[j].BeginKey, std::strlen(rule->KeyPairs[j].BeginKey) + 1);
+            add(rule->KeyPairs[j].EndKey, std::strlen(rule->KeyPairs[j].EndKey) + 1);
+        }
+        addValue(rule->KeywordLookup.size());
+        add(rule->KeywordLookup.data(), rule->KeywordLookup.size());
+    }
+    return h;
 }

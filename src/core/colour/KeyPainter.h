@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Client coordinates of a character's top-left corner; (-1, -1) for an index
 // past the text.
@@ -67,6 +68,12 @@ public:
     // repaints only part of its client area may leave lines outside that
     // part empty, so that nothing that cannot show is measured or drawn.
     virtual void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to);
+    // Index of the first character of the text line (between line breaks)
+    // that lies `linesAbove` text lines above the one holding the display
+    // line `line` (below it when negative); 0 above the first, -1 below the
+    // last. By default found by asking for display lines and the characters
+    // before them.
+    virtual std::int32_t TextLineStart(std::int32_t line, std::int32_t linesAbove);
 };
 
 // The drawing surface: TextOut draws opaque, on the brush colour, at client
@@ -113,6 +120,15 @@ public:
     void RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool caretLineOnly,
                     std::int32_t caretLine = -1);
 
+    // The text changed from whole-text index `index` on: what the painter
+    // remembers of the scan there and after it is dropped. Every change of
+    // the text must be told.
+    void TextChanged(std::int32_t index);
+    // How many scan states inside long lines the painter holds.
+    std::size_t CheckpointCount() const;
+    // Long lines get a scan state every this many characters.
+    static constexpr std::int32_t kCheckpointStep = 16384;
+
     // --- painting state: reused from one redraw to the next, grows only ---
     // The repainted text, from one character before FromPos through EndPos;
     // TextBuf[k] is the character at whole-text index TextBase + k and
@@ -130,8 +146,29 @@ public:
 
 private:
     struct TPass;
-    void CollectHotSpots(TPass& pass, std::int32_t& item);
-    void CollectTabs(TPass& pass, std::int32_t& item);
+    // Where the hot-spot search stands at a place: as TKeyScanState, with a
+    // begin marker whose end marker is searched from Pos.
+    struct THotSpotState {
+        std::int32_t Pos = 0;
+        std::int32_t OpenBegin = -1;
+    };
+    // The state of the whole colour pass at a place of a text line, for
+    // the pass that starts at that line's beginning.
+    struct TCheckpoint {
+        std::int32_t Pos = 0;
+        THotSpotState HotSpot;
+        std::vector<TKeyScanState> Rules; // one per rule, in collection order
+    };
+    struct TLineCheckpoints {
+        std::int32_t LineStart = 0;
+        std::uint64_t LastUse = 0;
+        std::vector<TCheckpoint> Points; // ascending Pos
+    };
+    std::uint64_t RulesKey() const;
+    TLineCheckpoints* Checkpoints(std::int32_t lineStart, bool create);
+    void CollectHotSpots(TPass& pass, std::int32_t& item, const THotSpotState& state, std::int32_t emitFrom,
+                         const std::vector<std::int32_t>& marks, std::vector<TCheckpoint>& marked);
+    void CollectTabs(TPass& pass, std::int32_t& item, std::int32_t from);
     void AddRecord(std::int32_t& item, std::int32_t startPos, std::int32_t endPos, TColor color,
                    std::uint8_t zOrder);
     bool Resolve(std::int32_t lo, std::int32_t hi);
@@ -143,4 +180,16 @@ private:
     TKeyOwner& FOwner;
     TDrawRules& FRules;
     THotSpot& FHotSpot;
+    // Scan states inside long lines, for the few lines painted last; valid
+    // for the rules as RulesKey describes them.
+    std::vector<TLineCheckpoints> FCheckpoints;
+    std::uint64_t FCheckpointRules = 0;
+    std::int32_t FLookahead = 0;
+    std::uint64_t FUse = 0;
+    // Scratch of a redraw, reused: where each rule's scan starts, the places
+    // whose states are written down, and those states.
+    std::vector<TKeyScanState> FRuleStates;
+    std::vector<std::int32_t> FMarks;
+    std::vector<TCheckpoint> FMarked;
+    std::vector<TKeyScanState> FRuleMarked;
 };

@@ -2,6 +2,7 @@
 #include "ColorRules.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -28,6 +29,42 @@ struct TScanRange {
             return -1;
         const std::size_t at = Text().find(key, static_cast<std::size_t>(pos - FromPos));
         return at == std::string_view::npos ? -1 : FromPos + static_cast<std::int32_t>(at);
+    }
+};
+
+// What one scan writes besides its keys: the keys it leaves out, and its
+// state at the places it is asked to write it down.
+struct TScanMarks {
+    std::int32_t EmitFrom;
+    const std::int32_t* Marks;
+    std::size_t Count;
+    TKeyScanState* Marked;
+    std::size_t Next = 0; // the first place not yet passed
+
+    // Places before upTo lie between keys: a scan from there finds the same.
+    void Free(std::int32_t upTo)
+    {
+        for (; Next < Count && Marks[Next] < upTo; ++Next) {
+            TKeyScanState& m = Marked[Next];
+            m = TKeyScanState{};
+            m.Pos = Marks[Next];
+        }
+    }
+    // Places from after start through `through` (the key's last character)
+    // lie inside the key that began at start. What ends it is searched from
+    // endFrom on; it is the first match there, so from a place inside it the
+    // search goes on from up to `back` characters before the place (the
+    // place may lie inside what ends it), never before endFrom.
+    void Open(std::int32_t start, int entry, std::int32_t through, std::int32_t endFrom, std::int32_t back)
+    {
+        for (; Next < Count && Marks[Next] <= through; ++Next) {
+            TKeyScanState& m = Marked[Next];
+            m = TKeyScanState{};
+            m.Pos = Marks[Next];
+            m.OpenStart = start;
+            m.OpenEntry = entry;
+            m.EndFrom = std::max(endFrom, Marks[Next] - std::max(back, 0));
+        }
     }
 };
 
@@ -98,65 +135,112 @@ private:
     std::int32_t FFound[KeyPairTableSize];
 };
 
-std::int32_t ScanBeginEnd(TColorRule& rule, const TScanRange& range, std::int32_t i,
-                          TKeyDescrList& keyList)
+// A key begun before the state's place (OpenStart) is completed first, its
+// end searched from where the state says: no end key begins between its
+// begin key and there, or the state would not name it. The state's place may
+// lie inside the end key, so the search starts up to the end key's length - 1
+// before it.
+std::int32_t ScanBeginEnd(TColorRule& rule, const TScanRange& range, std::int32_t i, TKeyDescrList& keyList,
+                          const TKeyScanState& state, TScanMarks& marks)
 {
     TBeginKeyFinder finder(rule, range);
-    std::int32_t p = range.FromPos;
-    while (p <= range.EndPos) {
+    std::int32_t p = state.Pos;
+    std::int32_t open = state.OpenEntry >= 0 && state.OpenEntry < UsedPairs(rule) ? state.OpenStart : -1;
+    for (;;) {
         std::int32_t b = 0;
-        const int e = finder.Next(p, b);
-        if (e < 0)
-            break;
+        int e = 0;
+        std::int32_t endFrom = 0;
+        if (open >= 0) {
+            b = open;
+            e = state.OpenEntry;
+            endFrom = state.EndFrom >= 0 ? std::max(std::min(state.EndFrom, p), b + 1) : p;
+            open = -1;
+        } else {
+            if (p > range.EndPos)
+                break;
+            e = finder.Next(p, b);
+            if (e < 0)
+                break;
+            marks.Free(b + 1);
+            // From the begin key's second character: an end key may overlap it.
+            endFrom = b + 1;
+        }
         const TKeyPair& pair = rule.KeyPairs[e];
-        TKeyDescr& rec = keyList.ReserveKey(i);
-        rec.ZOrder = rule.ZOrder;
-        rec.StartPos = b;
-        // From the begin key's second character: an end key may overlap it.
         const std::string_view endKey = pair.EndKey;
-        const std::int32_t end = range.Find(endKey, b + 1);
+        const auto endLength = static_cast<std::int32_t>(endKey.size());
+        const std::int32_t end = range.Find(endKey, endFrom);
         if (end < 0) {
             // An open key hides everything after it; the record is left for
             // the next writer.
-            rec.StartPos = KeyPosNone;
+            marks.Open(b, e, INT32_MAX, b + 1, endLength - 1);
+            keyList.ReserveKey(i).StartPos = KeyPosNone;
             return i;
         }
-        rec.EndPos = end + static_cast<std::int32_t>(endKey.size()) - 1;
-        rec.Color = pair.Color;
-        rec.IsKeyword = 0;
-        CompleteKey(rule, rec, i);
+        const std::int32_t last = end + endLength - 1;
+        marks.Open(b, e, last, b + 1, endLength - 1);
+        if (last >= marks.EmitFrom) {
+            TKeyDescr& rec = keyList.ReserveKey(i);
+            rec.ZOrder = rule.ZOrder;
+            rec.StartPos = b;
+            rec.EndPos = last;
+            rec.Color = pair.Color;
+            rec.IsKeyword = 0;
+            CompleteKey(rule, rec, i);
+        }
         p = end + 1;
     }
+    marks.Free(INT32_MAX);
     return i;
 }
 
-std::int32_t ScanBeginLineEnd(TColorRule& rule, const TScanRange& range, std::int32_t i,
-                              TKeyDescrList& keyList)
+std::int32_t ScanBeginLineEnd(TColorRule& rule, const TScanRange& range, std::int32_t i, TKeyDescrList& keyList,
+                              const TKeyScanState& state, TScanMarks& marks)
 {
     TBeginKeyFinder finder(rule, range);
-    std::int32_t p = range.FromPos;
-    while (p <= range.EndPos) {
+    std::int32_t p = state.Pos;
+    std::int32_t open = state.OpenEntry >= 0 && state.OpenEntry < UsedPairs(rule) ? state.OpenStart : -1;
+    for (;;) {
         std::int32_t b = 0;
-        const int e = finder.Next(p, b);
-        if (e < 0)
-            break;
+        int e = 0;
+        std::int32_t lineFrom = 0;
+        if (open >= 0) {
+            b = open;
+            e = state.OpenEntry;
+            lineFrom = state.EndFrom >= 0 ? std::max(std::min(state.EndFrom, p), b) : p;
+            open = -1;
+        } else {
+            if (p > range.EndPos)
+                break;
+            e = finder.Next(p, b);
+            if (e < 0)
+                break;
+            marks.Free(b + 1);
+            lineFrom = b;
+        }
         const TKeyPair& pair = rule.KeyPairs[e];
-        TKeyDescr& rec = keyList.ReserveKey(i);
-        rec.ZOrder = rule.ZOrder;
-        rec.StartPos = b;
-        std::int32_t lineEnd = range.Find("\r\n", b);
+        std::int32_t lineEnd = range.Find("\r\n", lineFrom);
         if (lineEnd < 0)
             lineEnd = range.EndPos;
         // EndKey is empty for line-end entries; it is not while the table
         // still holds begin/end pairs (right after Assign), and then the key
-        // must still end inside the scanned text.
-        const std::int32_t endPos = lineEnd + static_cast<std::int32_t>(std::strlen(pair.EndKey)) - 1;
-        rec.EndPos = std::min(endPos, range.EndPos - 1);
-        rec.Color = pair.Color;
-        rec.IsKeyword = 0;
-        CompleteKey(rule, rec, i);
+        // must still end inside the scanned text, and runs on past the line
+        // break's CR by as many characters.
+        const auto endLength = static_cast<std::int32_t>(std::strlen(pair.EndKey));
+        const std::int32_t endPos = lineEnd + endLength - 1;
+        const std::int32_t last = std::min(endPos, range.EndPos - 1);
+        marks.Open(b, e, std::max(lineEnd, endPos), b, endLength - 1);
+        if (last >= marks.EmitFrom) {
+            TKeyDescr& rec = keyList.ReserveKey(i);
+            rec.ZOrder = rule.ZOrder;
+            rec.StartPos = b;
+            rec.EndPos = last;
+            rec.Color = pair.Color;
+            rec.IsKeyword = 0;
+            CompleteKey(rule, rec, i);
+        }
         p = lineEnd + 1;
     }
+    marks.Free(INT32_MAX);
     return i;
 }
 
@@ -171,9 +255,18 @@ std::size_t TrimmedLength(const std::string& s)
     return e - b;
 }
 
-std::int32_t ScanKeyShow(TColorRule& rule, const TScanRange& range, std::int32_t i,
-                         TKeyDescrList& keyList)
+// Each keyword is searched on its own from where the state says; its
+// matches never overlap, so where a chain of matches stands at a place
+// decides which matches follow it. charBefore: the character before the
+// scanned text is read from the text; otherwise it counts as no letter when
+// the text is compared in upper case (a scan that starts inside a line).
+std::int32_t ScanKeyShow(TColorRule& rule, const TScanRange& range, std::int32_t i, TKeyDescrList& keyList,
+                         const TKeyScanState& state, TScanMarks& marks, bool charBefore)
 {
+    for (std::size_t m = 0; m < marks.Count; ++m) {
+        marks.Marked[m] = TKeyScanState{};
+        marks.Marked[m].Pos = marks.Marks[m];
+    }
     const std::string& lookup = rule.KeywordLookup;
     if (TrimmedLength(lookup) < 3)
         return i;
@@ -181,10 +274,9 @@ std::int32_t ScanKeyShow(TColorRule& rule, const TScanRange& range, std::int32_t
     const std::int32_t len = range.EndPos - range.FromPos;
     const char* s = range.At(range.FromPos);
     unsigned char beforeStart = 0; // none: no letter
-    if (rule.KeyCase) {
-        if (range.FromPos > range.Base)
-            beforeStart = static_cast<unsigned char>(*range.At(range.FromPos - 1));
-    } else {
+    if ((rule.KeyCase || charBefore) && range.FromPos > range.Base)
+        beforeStart = static_cast<unsigned char>(*range.At(range.FromPos - 1));
+    if (!rule.KeyCase) {
         // The buffer only grows, so repaints of similar ranges reuse it.
         if (!rule.UpperText || len > rule.UpperTextSize) {
             rule.UpperText.reset(new char[static_cast<std::size_t>(len) + 1]);
@@ -201,6 +293,7 @@ std::int32_t ScanKeyShow(TColorRule& rule, const TScanRange& range, std::int32_t
     const std::string_view text(s, static_cast<std::size_t>(len));
 
     std::size_t pos = 1; // after the leading "*"
+    std::size_t ordinal = 0;
     while (pos < lookup.size()) {
         const std::size_t q = lookup.find('*', pos);
         if (q == std::string::npos)
@@ -222,20 +315,31 @@ std::int32_t ScanKeyShow(TColorRule& rule, const TScanRange& range, std::int32_t
             next = star == std::string::npos ? lookup.size() : star + 1;
         }
 
+        std::int32_t from = state.Pos;
+        if (ordinal < state.KeywordFrom.size())
+            from = std::max(state.KeywordFrom[ordinal], range.FromPos);
+        std::size_t mark = 0;
         const std::size_t r = keyword.size();
-        if (r > 0) {
-            std::size_t m = text.find(keyword);
+        if (r > 0 && from <= range.EndPos) {
+            std::size_t m = text.find(keyword, static_cast<std::size_t>(from - range.FromPos));
             while (m != std::string_view::npos) {
+                const std::int32_t at = range.FromPos + static_cast<std::int32_t>(m);
+                // Places before the match: its search goes on there; places
+                // inside it: at the match.
+                for (; mark < marks.Count && marks.Marks[mark] < at; ++mark)
+                    marks.Marked[mark].KeywordFrom.push_back(marks.Marks[mark]);
+                for (; mark < marks.Count && marks.Marks[mark] < at + static_cast<std::int32_t>(r); ++mark)
+                    marks.Marked[mark].KeywordFrom.push_back(at);
                 bool counts = true;
                 if (!rule.PartWord) {
                     const unsigned char before = m > 0 ? static_cast<unsigned char>(text[m - 1]) : beforeStart;
                     const unsigned char after = m + r < text.size() ? static_cast<unsigned char>(text[m + r]) : 0;
                     counts = !IsWordChar(before) && !IsWordChar(after);
                 }
-                if (counts) {
+                if (counts && at + static_cast<std::int32_t>(r) - 1 >= marks.EmitFrom) {
                     TKeyDescr& rec = keyList.ReserveKey(i);
                     rec.ZOrder = rule.ZOrder;
-                    rec.StartPos = range.FromPos + static_cast<std::int32_t>(m);
+                    rec.StartPos = at;
                     rec.EndPos = rec.StartPos + static_cast<std::int32_t>(r) - 1;
                     rec.Color = color;
                     rec.IsKeyword = 1;
@@ -245,7 +349,10 @@ std::int32_t ScanKeyShow(TColorRule& rule, const TScanRange& range, std::int32_t
                 m = text.find(keyword, m + r);
             }
         }
+        for (; mark < marks.Count; ++mark)
+            marks.Marked[mark].KeywordFrom.push_back(marks.Marks[mark]);
         pos = next;
+        ++ordinal;
     }
     return i;
 }
@@ -256,8 +363,9 @@ std::int32_t Saturated(std::int64_t v)
 }
 
 std::int32_t ScanEventDraw(TColorRule& rule, const TScanRange& range, std::int32_t i,
-                           TKeyDescrList& keyList)
+                           TKeyDescrList& keyList, TScanMarks& marks)
 {
+    marks.Free(INT32_MAX);
     TKeyOwner* owner = rule.OwnerMemo;
     if (!owner || !owner->DrawEventKeys() || owner->ColorLimMax() <= 0)
         return i;
@@ -283,23 +391,67 @@ std::int32_t ScanEventDraw(TColorRule& rule, const TScanRange& range, std::int32
     return i;
 }
 
+// The scan going on from a state; charBefore as for ScanKeyShow.
+std::int32_t Scan(TColorRule& rule, std::int32_t itemIndex, const char* textBuf, std::int32_t textBase,
+                  const TKeyScanState& state, std::int32_t endPos, TScanMarks& marks, TKeyDescrList& keyList,
+                  bool charBefore)
+{
+    // The text the scan reads begins at the earliest place the state names.
+    const std::int32_t fromPos = rule.KeyDrawingType == dtEventDraw ? state.Pos : state.ReadFrom();
+    if (!textBuf || fromPos < textBase || endPos < fromPos || state.Pos > endPos)
+        return itemIndex;
+    const TScanRange range{textBuf, textBase, fromPos, endPos};
+    switch (rule.KeyDrawingType) {
+    case dtBeginEnd:
+        return ScanBeginEnd(rule, range, itemIndex, keyList, state, marks);
+    case dtBeginLineEnd:
+        return ScanBeginLineEnd(rule, range, itemIndex, keyList, state, marks);
+    case dtKeyShow:
+        return ScanKeyShow(rule, range, itemIndex, keyList, state, marks, charBefore);
+    case dtEventDraw:
+        return ScanEventDraw(rule, range, itemIndex, keyList, marks);
+    }
+    return itemIndex;
+}
+
 } // namespace
 
 std::int32_t TColorRule::ScanKeys(std::int32_t itemIndex, const char* textBuf, std::int32_t textBase,
                                   std::int32_t fromPos, std::int32_t endPos, TKeyDescrList& keyList)
 {
-    if (!textBuf || fromPos < textBase || endPos < fromPos)
-        return itemIndex;
-    const TScanRange range{textBuf, textBase, fromPos, endPos};
-    switch (KeyDrawingType) {
-    case dtBeginEnd:
-        return ScanBeginEnd(*this, range, itemIndex, keyList);
-    case dtBeginLineEnd:
-        return ScanBeginLineEnd(*this, range, itemIndex, keyList);
-    case dtKeyShow:
-        return ScanKeyShow(*this, range, itemIndex, keyList);
-    case dtEventDraw:
-        return ScanEventDraw(*this, range, itemIndex, keyList);
+    TKeyScanState state;
+    state.Pos = fromPos;
+    TScanMarks marks{INT32_MIN, nullptr, 0, nullptr};
+    return Scan(*this, itemIndex, textBuf, textBase, state, endPos, marks, keyList, false);
+}
+
+std::int32_t TColorRule::ScanKeysFrom(std::int32_t itemIndex, const char* textBuf, std::int32_t textBase,
+                                      const TKeyScanState& state, std::int32_t endPos, std::int32_t emitFrom,
+                                      const std::int32_t* marks, std::size_t markCount, TKeyScanState* marked,
+                                      TKeyDescrList& keyList)
+{
+    TScanMarks scanMarks{emitFrom, marks, marked ? markCount : 0, marked};
+    return Scan(*this, itemIndex, textBuf, textBase, state, endPos, scanMarks, keyList, true);
+}
+
+std::int32_t TColorRule::ScanLookahead() const
+{
+    // Begin and end keys hold 6 characters at most.
+    std::size_t longest = 6;
+    if (KeyDrawingType == dtKeyShow) {
+        std::size_t pos = 1;
+        while (pos < KeywordLookup.size()) {
+            const std::size_t q = KeywordLookup.find('*', pos);
+            if (q == std::string::npos)
+                break;
+            longest = std::max(longest, q - pos);
+            std::size_t next = q + 1;
+            if (q + 2 < KeywordLookup.size() && KeywordLookup[q + 1] == '+') {
+                const std::size_t star = KeywordLookup.find('*', q + 3);
+                next = star == std::string::npos ? KeywordLookup.size() : star + 1;
+            }
+            pos = next;
+        }
     }
-    return itemIndex;
+    return static_cast<std::int32_t>(std::min<std::size_t>(longest, INT32_MAX - 1)) + 1;
 }
