@@ -1,6 +1,7 @@
 // Start-up of the program against a plain Qt window, on a real X server:
-// the time from starting the process to its first painted frame, and the
-// resident memory once it idles; then the cost of the first preview.
+// the time from starting the process to its first painted frame (and the
+// processor time the process used up to then), and the resident memory once
+// it idles; then the cost of the first preview.
 //
 // Not a timing benchmark of one function: every figure comes from a process
 // of its own (this program started again with a mode), and the modes take
@@ -17,6 +18,7 @@
 // needs QTWEBENGINE_DISABLE_SANDBOX=1):
 //   tests/scripts/with_xvfb.sh build/bin/bench_start [ROUNDS]
 #include "Application.h"
+#include "FontConfigPreload.h"
 #include "Program.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -51,6 +53,16 @@ double NowMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Processor time of the whole process so far, all its threads: on a shared
+// machine the wall clock also counts the time other programs had the
+// processors, this does not.
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double RssMb()
 {
     QFile status(QStringLiteral("/proc/self/statm"));
@@ -76,7 +88,7 @@ protected:
             // After this event, the frame is drawn and handed to the server.
             QTimer::singleShot(0, this, [] {
                 const double started = qEnvironmentVariable("BENCH_START_MS").toDouble();
-                std::printf("paint %.1f\n", NowMs() - started);
+                std::printf("paint %.1f\ncpu %.1f\n", NowMs() - started, CpuMs());
                 QTimer::singleShot(1500, [] {
                     std::printf("rss %.1f\n", RssMb());
                     std::fflush(stdout);
@@ -105,7 +117,9 @@ int Plain(int argc, char** argv)
 // As main() does, with the first paint of the frame reported.
 int Program(int argc, char** argv)
 {
+    TFontConfigPreload fontConfig;
     QApplication app(argc, argv);
+    fontConfig.Wait();
     TApplication application;
     application.Args = {};
     application.Initialize();
@@ -220,7 +234,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const char* const modes[] = {"plain", "program", "engine"};
-    std::map<std::string, std::vector<double>> paint, rss, paintRatio, rssExtra;
+    std::map<std::string, std::vector<double>> paint, rss, paintRatio, rssExtra, cpu, cpuRatio;
     for (int round = 0; round < rounds; ++round) {
         std::map<std::string, std::map<std::string, double>> got;
         for (const char* mode : modes)
@@ -229,14 +243,18 @@ int main(int argc, char** argv)
             paint[mode].push_back(got[mode]["paint"]);
             rss[mode].push_back(got[mode]["rss"]);
             paintRatio[mode].push_back(got[mode]["paint"] / got["plain"]["paint"]);
+            cpu[mode].push_back(got[mode]["cpu"]);
+            cpuRatio[mode].push_back(got[mode]["cpu"] / got["plain"]["cpu"]);
             rssExtra[mode].push_back(got[mode]["rss"] - got["plain"]["rss"]);
         }
     }
     std::printf("%d rounds, medians\n", rounds);
-    std::printf("%-8s %12s %14s %10s %16s\n", "", "first paint", "/ plain", "idle RSS", "- plain");
+    std::printf("%-8s %12s %8s %12s %8s %10s %16s\n", "", "first paint", "/ plain", "its CPU", "/ plain", "idle RSS",
+                "- plain");
     for (const char* mode : modes)
-        std::printf("%-8s %9.0f ms %14.2f %7.1f MB %13.1f MB\n", mode, Median(paint[mode]), Median(paintRatio[mode]),
-                    Median(rss[mode]), Median(rssExtra[mode]));
+        std::printf("%-8s %9.0f ms %8.2f %9.1f ms %8.2f %7.1f MB %13.1f MB\n", mode, Median(paint[mode]),
+                    Median(paintRatio[mode]), Median(cpu[mode]), Median(cpuRatio[mode]), Median(rss[mode]),
+                    Median(rssExtra[mode]));
     std::vector<double> first, second, after;
     for (int round = 0; round < std::max(1, rounds / 2); ++round) {
         auto got = Child("preview");

@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QIcon>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,7 @@ private slots:
     void driveOf_data();
     void driveOf();
     void choosingMovesTheDirectoryList();
+    void entriesShowTheirIcons();
 };
 
 void tst_DriveComboBox::driveList_data()
@@ -155,6 +158,58 @@ void tst_DriveComboBox::choosingMovesTheDirectoryList()
     // The list moved by itself: the chooser follows.
     list.SetDirectory(dir);
     QCOMPARE(drives.currentIndex(), TDriveComboBox::DriveOf(entries, dir));
+    QDir::setCurrent(saved);
+}
+
+// The icons are looked up when an entry shows: whatever entry the box shows,
+// by the directory list, a key or the open list, has the style's icon for a
+// disk or the home directory, and so has every entry of the open list. Each
+// way starts from a new box, showing the root.
+void tst_DriveComboBox::entriesShowTheirIcons()
+{
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral("/"));
+    const QString home = QDir(QDir::homePath()).canonicalPath();
+    const auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const auto iconRight = [&](TDriveComboBox& drives, int index) {
+        const QStyle::StandardPixmap kind =
+            drives.Drives().at(index).Path == home ? QStyle::SP_DirHomeIcon : QStyle::SP_DriveHDIcon;
+        return image(drives.itemIcon(index)) == image(drives.style()->standardIcon(kind));
+    };
+    QVERIFY2(home != QLatin1String("/"), "needs a home directory apart from the root");
+
+    {
+        TDriveComboBox drives;
+        QVERIFY(drives.count() >= 2);
+        QCOMPARE(drives.currentIndex(), 0);
+        QVERIFY(iconRight(drives, 0));
+        QVERIFY(image(drives.style()->standardIcon(QStyle::SP_DirHomeIcon))
+                != image(drives.style()->standardIcon(QStyle::SP_DriveHDIcon)));
+        TDirectoryListBox list;
+        drives.SetDirList(&list);
+        list.SetDirectory(home);
+        QCOMPARE(drives.Drive(), home);
+        QVERIFY(iconRight(drives, drives.currentIndex()));
+    }
+    {
+        TDriveComboBox drives;
+        drives.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drives));
+        drives.setFocus();
+        QTest::keyClick(&drives, Qt::Key_Down);
+        QCOMPARE(drives.currentIndex(), 1);
+        QVERIFY(iconRight(drives, 1));
+    }
+    {
+        TDriveComboBox drives;
+        drives.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drives));
+        drives.showPopup();
+        QTRY_VERIFY(drives.view()->isVisible());
+        for (int i = 0; i < drives.count(); ++i)
+            QVERIFY2(iconRight(drives, i), qPrintable(drives.itemText(i)));
+        drives.hidePopup();
+    }
     QDir::setCurrent(saved);
 }
 

@@ -64,7 +64,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // control in the chain, a document window's text, and bring that window
     // to the front.
     PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
-    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    // The margins go on the tab row alone: a style sheet on the page control
+    // would put every control of the panel under the style sheet's style,
+    // which costs each of them time when it is made, sized and painted.
+    PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     TabSheet1 = new QWidget;
     TabSheet2 = new QWidget;
     PageControl1->addTab(TabSheet1, QStringLiteral("Dateisystem"));

@@ -99,6 +99,8 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(4);
     connect(this, &QComboBox::activated, this, &TDriveComboBox::Chosen);
+    // Also an entry chosen by a key or the wheel on the closed box.
+    connect(this, &QComboBox::currentIndexChanged, this, &TDriveComboBox::ShowIcon);
     FShownFor = QDir::currentPath();
     UpdateDrives();
 }
@@ -116,13 +118,23 @@ void TDriveComboBox::UpdateDrives()
                       [](const TDrive& a, const TDrive& b) { return a.Path == b.Path && a.Text == b.Text; }))
         return;
     FDrives = drives;
-    const QIcon disk = style()->standardIcon(QStyle::SP_DriveHDIcon);
-    const QIcon home = style()->standardIcon(QStyle::SP_DirHomeIcon);
+    FHomePath = homePath;
+    // The icons come when an entry shows (ShowIcon): the first look-up in
+    // the style's icon theme reads the theme's index, and a second icon is
+    // drawn only when the list opens.
     const QSignalBlocker block(this);
     clear();
     for (const TDrive& d : FDrives)
-        addItem(d.Path == homePath ? home : disk, d.Text);
+        addItem(d.Text);
     ShowDriveOf(FShownFor);
+}
+
+void TDriveComboBox::ShowIcon(int index)
+{
+    if (index < 0 || index >= FDrives.size() || !itemIcon(index).isNull())
+        return;
+    setItemIcon(index, style()->standardIcon(FDrives.at(index).Path == FHomePath ? QStyle::SP_DirHomeIcon
+                                                                                 : QStyle::SP_DriveHDIcon));
 }
 
 QString TDriveComboBox::Drive() const
@@ -136,6 +148,7 @@ void TDriveComboBox::ShowDriveOf(const QString& dir)
     FShownFor = dir;
     const QSignalBlocker block(this);
     setCurrentIndex(DriveOf(FDrives, dir));
+    ShowIcon(currentIndex());
 }
 
 void TDriveComboBox::SetDirList(TDirectoryListBox* dirList)
@@ -153,6 +166,8 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* dirList)
 void TDriveComboBox::showPopup()
 {
     UpdateDrives();
+    for (int i = 0; i < count(); ++i)
+        ShowIcon(i);
     // The panel is narrow; the open list shows whole paths.
     view()->setMinimumWidth(view()->sizeHintForColumn(0) + 8);
     QComboBox::showPopup();

@@ -59,8 +59,11 @@ public:
 
 private:
     void Chosen(int index);
+    // Gives the entry at index its icon if it has none yet.
+    void ShowIcon(int index);
 
     QList<TDrive> FDrives;
+    QString FHomePath;
     TDirectoryListBox* FDirList = nullptr;
     QString FShownFor;
 };
