@@ -129,6 +129,8 @@ int TRecoveryStore::Open()
         // locked, take it for a dead one and remove it: then try another.
         std::unique_ptr<QLockFile> lock = SetLock(set);
         if (lock->tryLock(0)) {
+            // It names this program and its machine: the user's alone too.
+            ::chmod(Bytes(set + QLatin1Char('/') + QLatin1String(kLockName)).constData(), 0600);
             FOwnSet = set;
             FOwnLock = std::move(lock);
             SyncDirectory(Bytes(FDirectory));
