@@ -404,9 +404,16 @@ void tst_Recovery::restore()
         QCOMPARE(Copies(own).size(), 2);
         QCOMPARE(Copies(set), QStringList{QStringLiteral("3.copy")});
 
+        // Typed into, it takes its copy again, and saving ends it.
+        recovery.IdleMs = 100;
+        html->Quelltext->moveCursor(QTextCursor::End);
+        QTest::keyClick(html->Quelltext, Qt::Key_X);
+        QTRY_VERIFY(!html->DocumentRecovery()->Waiting());
+        recovery.Flush();
+        QCOMPARE(CopyText(recovery.Store().CopyPath(html->DocumentRecovery()->Id())), pageText + "x");
         html->Speichern1Click(html);
         recovery.Flush();
-        QCOMPARE(ReadFileBytes(page), pageText);
+        QCOMPARE(ReadFileBytes(page), pageText + "x");
         QCOMPARE(Copies(own), QStringList{QStringLiteral("%1.copy").arg(untitled->DocumentRecovery()->Id())});
         untitled->Close();
         TProgramFixture::ProcessEvents();

@@ -227,7 +227,7 @@ TDocumentRecovery::TDocumentRecovery(TForm2* form, TRecovery* recovery)
         if (modified)
             Changed();
         else
-            ; // BROKEN
+            Discard();
     });
     form->Quelltext->installEventFilter(this);
 }
