@@ -196,8 +196,7 @@ QStringList TRecoveryStore::FindOrphans()
         if (std::any_of(FFound.begin(), FFound.end(), [&](const TSet& s) { return s.Path == set; }))
             continue;
         std::unique_ptr<QLockFile> lock = SetLock(set);
-        if (!lock->tryLock(0))
-            continue; // its program runs
+        lock->tryLock(0);
         for (const QString& temporary : Entries(set, QLatin1String(kCopySuffix) + QLatin1String(kTempSuffix)))
             ::unlink(Bytes(temporary).constData());
         copies += Entries(set, QLatin1String(kCopySuffix));
