@@ -129,7 +129,8 @@ close_document() {
 
 # 1. An opened UTF-8 page and a new document, typed into; kill -9 once their
 #    copies are there; a temporary file as a crash in the middle of the next
-#    write leaves it; Wiederherstellen brings both back as they were.
+#    write leaves it; Wiederherstellen brings both back as they were, beside
+#    the file named on the new command line.
 printf '<p>Gr\xc3\xbc\xc3\x9fe</p>\n' >"$WORK/seite.htm"
 start "$WORK/seite.htm" || exit 1
 type_text 'Neu '
@@ -145,7 +146,9 @@ crash
 SET=$(dirname "$(find "$RECOVERY" -name '1.copy')")
 head -c 40 "$SET/1.copy" >"$SET/1.copy.tmp"
 
-start || exit 1
+# A file named on the command line opens as well, before the question.
+printf 'andere\n' >"$WORK/andere.txt"
+start "$WORK/andere.txt" || exit 1
 answer 0
 [ ! -e "$SET/1.copy.tmp" ]
 check $? "the temporary file of the crashed write is still there"
@@ -157,6 +160,13 @@ check $? "the new document saved as: $(od -An -c "$WORK/neu.txt" 2>&1 | tr -s ' 
 printf 'Neu <p>Gr\xc3\xbc\xc3\x9fe</p>\n' | cmp -s - "$WORK/seite.htm"
 check $? "the page saved as: $(od -An -c "$WORK/seite.htm" | tr -s ' \n' ' ')"
 check "$(copies)" "copies left after saving: $(find "$RECOVERY" 2>&1)"
+type_text 'z'
+keys ctrl+s
+sleep 1
+printf 'zandere\n' | cmp -s - "$WORK/andere.txt"
+check $? "the file of the command line saved as: $(od -An -c "$WORK/andere.txt" | tr -s ' \n' ' ')"
+keys ctrl+q
+wait_shown 1
 
 # 2. "Nein" to the save question and quitting leave no copy (quitting with
 #    unsaved documents, which the frame's close box does, is tested on the

@@ -196,7 +196,8 @@ QStringList TRecoveryStore::FindOrphans()
         if (std::any_of(FFound.begin(), FFound.end(), [&](const TSet& s) { return s.Path == set; }))
             continue;
         std::unique_ptr<QLockFile> lock = SetLock(set);
-        lock->tryLock(0);
+        if (!lock->tryLock(0))
+            continue; // its program runs
         for (const QString& temporary : Entries(set, QLatin1String(kCopySuffix) + QLatin1String(kTempSuffix)))
             ::unlink(Bytes(temporary).constData());
         copies += Entries(set, QLatin1String(kCopySuffix));
