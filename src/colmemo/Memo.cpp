@@ -21,6 +21,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #ifdef __GLIBC__
@@ -126,13 +127,22 @@ QString TMemo::UnicodeText() const
     return out;
 }
 
+QString TMemo::RawText() const
+{
+    return document()->toRawText();
+}
+
 QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& format) const
+{
+    return EncodeRawText(RawText(), format, progress);
+}
+
+QByteArray TMemo::EncodeRawText(const QString& raw, const TFileFormat& format, const TProgressEvent& progress)
 {
     // The document's own characters in one piece, a paragraph separator
     // between blocks (the text holds no such character of its own: every
     // separator that enters becomes a block); every character kept, the
     // no-break space too. One pass, no string per line.
-    const QString raw = document()->toRawText();
     const char* lineBreak = FileFormat::LineBreakBytes(format.LineBreaks);
     const bool pair = lineBreak[1] != '\0';
     const bool utf16 = format.Encoding == teUtf16Le || format.Encoding == teUtf16Be;
@@ -144,7 +154,9 @@ QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& forma
     // of two units in UTF-16, the mark and an odd byte. What is not written
     // is never touched.
     switch (format.Encoding) {
-    case teWindows1252: out.resize(static_cast<qsizetype>(TextLength())); break;
+    case teWindows1252:
+        out.resize(size + (pair ? qsizetype(std::count(src, src + size, QChar(QChar::ParagraphSeparator))) : 0));
+        break;
     case teUtf8:
     case teUtf8Bom: out.resize(3 + 3 * size); break;
     case teUtf16Le:
@@ -312,6 +324,19 @@ void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress
     QByteArray bytes =
         ReadDocumentFile(fileName, INT_MAX, [&](qint64 done, qint64 size) { report(done, 10 * size); });
     const TFileFormat format = FileFormat::Detect(bytes.constData(), size_t(bytes.size()));
+    const qint64 fileSize = bytes.size();
+    LoadFromBytes(std::move(bytes), format, fileName, [&](qint64 done, qint64 total) {
+        report(fileSize + 9 * (fileSize * done / qMax<qint64>(total, 1)), 10 * fileSize);
+    });
+}
+
+void TMemo::LoadFromBytes(QByteArray bytes, const TFileFormat& format, const QString& fileName,
+                          const TProgressEvent& progress)
+{
+    auto report = [&progress](qint64 done, qint64 total) {
+        if (progress)
+            progress(done, total);
+    };
     const qsizetype mark = qsizetype(FileFormat::MarkLength(format.Encoding));
     const bool utf8 = format.Encoding == teUtf8 || format.Encoding == teUtf8Bom;
     const bool utf16 = format.Encoding == teUtf16Le || format.Encoding == teUtf16Be;
@@ -381,7 +406,7 @@ void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress
         }
         cursor.insertText(piece);
         from = to;
-        report(size + 9 * qint64(from), 10 * qint64(size));
+        report(from, size);
     }
     doc->setUndoRedoEnabled(undo);
     FFileFormat = format;

@@ -65,6 +65,18 @@ public:
     void SaveToFile(const QString& fileName, const TProgressEvent& progress = nullptr) const;
     // The whole text as SaveToFile writes it.
     QByteArray FileBytes() const { return Bytes(nullptr, FFileFormat); }
+    // The document's own characters, a paragraph separator between lines:
+    // one copy, the cheapest way to take the text as it is now.
+    QString RawText() const;
+    // Raw text (RawText) as a file of the format holds it. It touches no
+    // widget, so it may run on any thread.
+    static QByteArray EncodeRawText(const QString& raw, const TFileFormat& format,
+                                    const TProgressEvent& progress = nullptr);
+    // Bytes in a known format (as EncodeRawText made them) become the text
+    // and the format the document's, as LoadFromFile does with a file's.
+    // Raises as LoadFromFile; `fileName` names the bytes in its messages.
+    void LoadFromBytes(QByteArray bytes, const TFileFormat& format, const QString& fileName,
+                       const TProgressEvent& progress = nullptr);
 
     // How the text is stored in its file: taken from the file loaded last,
     // used by every save. A new memo has the format of new documents.

@@ -13,6 +13,7 @@
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "ListBox.h"
+#include "Recovery.h"
 #include "Menus.h"
 #include "ShellRequests.h"
 #include "StdDialogs.h"
@@ -239,6 +240,10 @@ void TForm1::showEvent(QShowEvent* event)
 // is ignored silently, but the frame tiles whenever an argument was given.
 void TForm1::FormShow()
 {
+    // Asked once the frame shows, after the command line's file is open.
+    if (Recovery)
+        QMetaObject::invokeMethod(
+            this, [this] { Guard([this] { if (Recovery) Recovery->Offer(this); }); }, Qt::QueuedConnection);
     const QStringList& args = Application->Args;
     if (args.isEmpty())
         return;

@@ -14,6 +14,7 @@
 #include "FileNames.h"
 #include "Menus.h"
 #include "Printing.h"
+#include "Recovery.h"
 #include "SearchDialog.h"
 #include "ShellRequests.h"
 #include "StdDialogs.h"
@@ -111,6 +112,8 @@ TForm2::TForm2(QObject*) : QWidget(nullptr)
         Form1->DesktopDrops->Watch(Quelltext->viewport());
     SetCaption(kUnbenannt);
     Quelltext->setFocus();
+    if (Recovery)
+        FRecovery = new TDocumentRecovery(this, Recovery);
 
     if (Form1)
         Form1->AddMDIChild(this);
@@ -452,13 +455,36 @@ void TForm2::DateiLaden(const QString& Dateiname)
     Quelltext->ClearUndo();
     Quelltext->SetModified(false);
     SetCaption(Dateiname);
-    const bool html = IsHtmlName(Dateiname);
+    RegelnFuerNamen(Dateiname);
+    FormatAnzeigen();
+    Quelltext->Refresh();
+}
+
+void TForm2::RegelnFuerNamen(const QString& fileName)
+{
+    const bool html = IsHtmlName(fileName);
     AutoUmlaut1->SetChecked(html);
     Quelltext->SetForeignCharRefs(html);
     for (int i = 0; i <= 2; ++i)
         Quelltext->ColorRules()->Items(i)->Enabled = html;
+}
+
+// An untitled document gets what a new window has: "Unbenannt" is no HTML
+// name.
+void TForm2::Wiederherstellen(const QString& caption, const TFileFormat& format, QByteArray bytes,
+                              const QString& copyPath)
+{
+    TBusy busy(QStringLiteral("Wiederherstellen"),
+               QStringLiteral("%1 wird wiederhergestellt.").arg(DisplayFileName(caption)));
+    Quelltext->LoadFromBytes(std::move(bytes), format, copyPath, busy.ProgressEvent());
+    Quelltext->ClearUndo();
+    Quelltext->SetModified(true);
+    SetCaption(caption);
+    RegelnFuerNamen(caption);
     FormatAnzeigen();
     Quelltext->Refresh();
+    if (FRecovery)
+        FRecovery->Adopt(copyPath);
 }
 
 void TForm2::FormatAnzeigen()
@@ -500,6 +526,8 @@ void TForm2::KodierungClick(TTextEncoding encoding)
     Quelltext->SetFileFormat(format);
     Quelltext->SetModified(true);
     FormatAnzeigen();
+    if (FRecovery)
+        FRecovery->Changed();
 }
 
 void TForm2::ZeilenendeClick(TLineBreakStyle style)
@@ -511,6 +539,8 @@ void TForm2::ZeilenendeClick(TLineBreakStyle style)
     Quelltext->SetFileFormat(format);
     Quelltext->SetModified(true);
     FormatAnzeigen();
+    if (FRecovery)
+        FRecovery->Changed();
 }
 
 void TForm2::Neu1Click(QObject* Sender)

@@ -15,6 +15,7 @@ class QMdiSubWindow;
 class QTabWidget;
 class QWebEngineView;
 class TColorMemo;
+class TDocumentRecovery;
 class TFontDialog;
 class TMainMenu;
 class TMenuItem;
@@ -118,6 +119,14 @@ public:
     // any other extension switches them off. When the file cannot be loaded
     // nothing of the window changes.
     void DateiLaden(const QString& Dateiname);
+    // Makes this window the document a recovery copy holds: its text from
+    // the copy's bytes in `format`, the caption, the rules for that name as
+    // DateiLaden sets them, modified; the copy at `copyPath` becomes this
+    // window's own. Raises as loading does, nothing of the window changed.
+    void Wiederherstellen(const QString& caption, const TFileFormat& format, QByteArray bytes,
+                          const QString& copyPath);
+    // The window's part in recovery after a crash; none without one.
+    TDocumentRecovery* DocumentRecovery() const { return FRecovery; }
 
     // --- preview and default viewer ---
     // Switching to "Browservorschau" shows the file as last saved (".htm",
@@ -217,6 +226,8 @@ private:
     // The check marks of "Zeilenende" and "Kodierung" as the document's
     // format has them.
     void FormatAnzeigen();
+    // AutoUmlaut and the colour rules as a file of that name gets them.
+    void RegelnFuerNamen(const QString& fileName);
     // Shows the file in the preview; the same file again is reloaded from
     // disk, keeping the page's scroll position.
     // A file of this document is read in its encoding where it declares
@@ -235,4 +246,5 @@ private:
     // The browser's own top-level window, embedded in the tab by the container.
     QWidget* FBrowserWindow = nullptr;
     QWidget* FBrowserContainer = nullptr;
+    TDocumentRecovery* FRecovery = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "FileNames.h"
 #include "FontConfigPreload.h"
 #include "Program.h"
+#include "Recovery.h"
+#include "RecoveryStore.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -28,6 +30,9 @@ int main(int argc, char** argv)
     application.Args = arguments;
     application.Initialize();
     RegisterHotSpotCursor();
+    // Outlives the windows: each removes its copy as it goes.
+    TRecovery recovery(TRecoveryStore::DefaultDirectory());
+    Recovery = &recovery;
     CreateForms(application);
     const int result = application.Run();
     application.DestroyForms();

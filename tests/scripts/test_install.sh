@@ -85,6 +85,7 @@ start_xvfb || exit 1
 touch "$WORK/app.log"
 chmod 666 "$WORK/app.log"
 "${AS[@]}" env HOME="$HOMEDIR" XDG_CONFIG_HOME="$HOMEDIR/.config" XDG_DATA_HOME="$HOMEDIR/.local/share" \
+    XDG_STATE_HOME="$HOMEDIR/.local/state" \
     XDG_CACHE_HOME="$HOMEDIR/.cache" QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 \
     gio launch "$ENTRY" "$DOC" >>"$WORK/app.log" 2>&1 || fail "gio launch failed"
 

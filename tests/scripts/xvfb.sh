@@ -5,7 +5,8 @@
 #
 # start_xvfb: starts Xvfb on a free display (the server picks it and reports
 # it once it is ready) and exports DISPLAY.
-# stop_app: stops the program started as APP, if any.
+# stop_app: stops the program started as APP, if any, and removes the
+# recovery copies it leaves.
 # ctrl_q_quits WINDOW: Ctrl+Q to the window, then up to 20 s for the program
 # to end; false while it still runs. Its exit status is left in APP_STATUS
 # (127 when the program is not this script's child).
@@ -21,6 +22,10 @@
 WORK=$(mktemp -d)
 XVFB=
 APP=
+# The program keeps recovery copies of unsaved documents in the state
+# directory: each script has a fresh one of its own, so that a program it
+# stops never leaves copies behind for the user or for the next test.
+export XDG_STATE_HOME="$WORK/state"
 
 stop_app() {
     if [ -n "$APP" ]; then
@@ -28,6 +33,9 @@ stop_app() {
         wait "$APP" 2>/dev/null
     fi
     APP=
+    # Ended by a signal, it leaves the copies of its unsaved documents, which
+    # the program started next would offer.
+    rm -rf "$XDG_STATE_HOME"
 }
 
 ctrl_q_quits() {

@@ -10,6 +10,15 @@ int TFakeUi::MessageBox(const QString& text, const QString& caption, int flags)
     return (flags & 0x0F) == MB_YESNO ? IDNO : IDOK;
 }
 
+int TFakeUi::Question(const QString& text, const QString& caption, const QStringList& buttons, int defaultButton)
+{
+    Messages.append({text, caption, -1});
+    QuestionButtons.append(buttons);
+    if (!QuestionAnswers.isEmpty())
+        return QuestionAnswers.takeFirst();
+    return defaultButton;
+}
+
 bool TFakeUi::ExecuteOpenDialog(TOpenDialog& dialog)
 {
     ++OpenDialogCount;

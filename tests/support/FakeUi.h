@@ -34,7 +34,15 @@ public:
     QStringList InputAnswers;
     QStringList InputQueries;
 
+    // Questions with buttons of their own, recorded in Messages too (Flags
+    // -1) and here with their buttons; answered from QuestionAnswers, first
+    // used first, else with the default button.
+    QList<QStringList> QuestionButtons;
+    QList<int> QuestionAnswers;
+
     int MessageBox(const QString& text, const QString& caption, int flags) override;
+    int Question(const QString& text, const QString& caption, const QStringList& buttons,
+                 int defaultButton) override;
     bool ExecuteOpenDialog(TOpenDialog& dialog) override;
     bool ExecuteSaveDialog(TSaveDialog& dialog) override;
     bool ExecuteFontDialog(TFontDialog& dialog) override;

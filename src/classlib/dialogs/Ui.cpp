@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -119,6 +120,22 @@ int TQtUi::MessageBox(const QString& text, const QString& caption, int flags)
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     return IDOK;
+}
+
+int TQtUi::Question(const QString& text, const QString& caption, const QStringList& buttons, int defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, DialogParent());
+    QList<QAbstractButton*> shown;
+    for (const QString& label : buttons)
+        shown.append(box.addButton(label, QMessageBox::AcceptRole));
+    if (shown.isEmpty())
+        return -1;
+    if (defaultButton >= 0 && defaultButton < shown.size())
+        box.setDefaultButton(static_cast<QPushButton*>(shown[defaultButton]));
+    box.setEscapeButton(shown.last());
+    box.exec();
+    const qsizetype chosen = shown.indexOf(box.clickedButton());
+    return chosen >= 0 ? int(chosen) : int(shown.size() - 1);
 }
 
 bool TQtUi::InputQuery(const QString& caption, const QString& prompt, QString& value)

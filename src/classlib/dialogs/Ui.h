@@ -28,6 +28,11 @@ class TUi {
 public:
     virtual ~TUi();
     virtual int MessageBox(const QString& text, const QString& caption, int flags) = 0;
+    // A question with buttons of its own, left to right: the index of the
+    // one chosen. `defaultButton` is the one Enter presses; Escape and the
+    // window's close button choose the last.
+    virtual int Question(const QString& text, const QString& caption, const QStringList& buttons,
+                         int defaultButton) = 0;
     // Each returns true when the user confirmed; the dialog object then holds
     // the choice (FileName, FilterIndex; Font).
     virtual bool ExecuteOpenDialog(TOpenDialog& dialog) = 0;
@@ -46,6 +51,8 @@ void SetUi(TUi* ui);
 class TQtUi : public TUi {
 public:
     int MessageBox(const QString& text, const QString& caption, int flags) override;
+    int Question(const QString& text, const QString& caption, const QStringList& buttons,
+                 int defaultButton) override;
     bool ExecuteOpenDialog(TOpenDialog& dialog) override;
     bool ExecuteSaveDialog(TSaveDialog& dialog) override;
     bool ExecuteFontDialog(TFontDialog& dialog) override;
