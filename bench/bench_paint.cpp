@@ -152,6 +152,33 @@ void BM_TypeOneCharacter(benchmark::State& state)
 }
 BENCHMARK(BM_TypeOneCharacter)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillisecond);
 
+// The caret on the last whole row, Down: the view scrolls by one row and
+// the memo paints the whole view anew (the rows that were cut off at the
+// bottom, drawn plain, must take their colours), where a plain edit moves
+// its pixels and paints the one row. Putting the view back is not timed.
+void BM_ScrollOneRow(benchmark::State& state)
+{
+    const std::vector<QPlainTextEdit*> edits = Windows().Edits();
+    for (QPlainTextEdit* edit : edits)
+        Prepare(edit, state.range(0) != 0);
+    TimeEach(
+        state, edits, kSizeNames, kSizeRatios,
+        [](QPlainTextEdit* edit) {
+            SendKey(edit, Qt::Key_Down, QString());
+            QApplication::processEvents();
+        },
+        nullptr,
+        [](QPlainTextEdit* edit) {
+            QScrollBar* bar = edit->verticalScrollBar();
+            bar->setValue(bar->maximum() / 2);
+            QApplication::processEvents();
+            const int row = QFontMetrics(edit->font()).height();
+            edit->setTextCursor(edit->cursorForPosition(QPoint(2, edit->viewport()->height() - 1 - row)));
+            QApplication::processEvents();
+        });
+}
+BENCHMARK(BM_ScrollOneRow)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillisecond);
+
 // The same 1 MB line in a plain QPlainTextEdit, in one whose block keeps its
 // layout between paints (as the colour memo keeps the layouts of the long
 // blocks in view), and in the colour memo; each repainted with the keyboard

@@ -56,6 +56,7 @@ private slots:
     void keyFromLineAboveTop();
     void wrappedRowAtTopKeepsItsColours_data();
     void wrappedRowAtTopKeepsItsColours();
+    void pageDownColoursTheNewTopRow();
     void scrollBarsKeepColours();
     void wordWrapAndResizeKeepColours();
     void onDrawKeyDrawsKeywords();
@@ -463,6 +464,51 @@ void TestColMemo::wrappedRowAtTopKeepsItsColours()
         QCOMPARE(inks(row), whole.mid(at));
     }
     QVERIFY(splits > 0);
+}
+
+// Page Down makes the row cut off at the bottom the new top row, and the
+// base control moves its pixels up instead of painting it anew: painted
+// plain, as a cut-off row is, it must not stay plain at the top.
+void TestColMemo::pageDownColoursTheNewTopRow()
+{
+    TMemoWindow w;
+    w.HtmlRules();
+    QByteArray text;
+    for (int i = 0; i < 20; ++i)
+        text += QByteArray("<td class=\"lorem ipsum\">veniam ").repeated(4) + "\r\n";
+    w.Memo->SetText(text);
+    QVERIFY(w.Show());
+    const int rowHeight = QFontMetrics(w.Memo->font()).height();
+    const QPoint origin = w.Memo->viewport()->mapTo(&w.Parent, QPoint());
+    const int viewportBottom = origin.y() + w.Memo->viewport()->height();
+    // The character at the start of the row at a viewport height.
+    auto rowStart = [&](int y) {
+        return int(w.Memo->IndexFromCursorPos(w.Memo->cursorForPosition(QPoint(2, y)).position()));
+    };
+    const int cutOff = rowStart(w.Memo->viewport()->height() - 2);
+    QVERIFY(w.Cell(cutOff).bottom() + 1 < w.Cell(cutOff).top() + rowHeight);
+    QCOMPARE(w.Cell(cutOff).bottom() + 1, viewportBottom);
+
+    QTest::keyClick(w.Memo, Qt::Key_PageDown);
+    w.Settle();
+    QCOMPARE(rowStart(rowHeight / 2), cutOff);
+    QVERIFY(w.Cell(cutOff).top() <= origin.y() + 1);
+    const QImage moved = w.Screen();
+    w.Memo->viewport()->update();
+    w.Settle();
+    const QImage painted = w.Screen();
+    const int rowEnd = rowStart(rowHeight + rowHeight / 2);
+    QList<TInk> shown;
+    QList<TInk> expected;
+    for (int k = cutOff; k < rowEnd; ++k) {
+        if (text[k] == ' ' || text[k] == '\r' || text[k] == '\n')
+            continue;
+        shown << w.Ink(moved, k);
+        expected << w.Ink(painted, k);
+    }
+    QVERIFY(expected.contains(TInk::Blue));
+    QVERIFY(expected.contains(TInk::Red));
+    QCOMPARE(shown, expected);
 }
 
 void TestColMemo::scrollBarsKeepColours()

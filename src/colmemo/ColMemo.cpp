@@ -38,6 +38,13 @@ TColorMemo::TColorMemo(QWidget* owner)
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int) { FPainter->TextChanged(std::int32_t(IndexFromCursorPos(position))); });
     connect(this, &QPlainTextEdit::textChanged, this, &TColorMemo::ChangeTest);
+    // Page Up and Page Down move the view without scrollContentsBy, moving
+    // the painted pixels as it does; a row that was cut off at the bottom,
+    // and so drawn plain, would stay plain at the top.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0 && WantsColour())
+            viewport()->update();
+    });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this] { ScrollBarHandled(Qt::Vertical); });
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
@@ -86,7 +93,7 @@ void TColorMemo::RedrawKeys(bool CaretLineOnly)
         FCaretOnlyLine = -1;
         FCaretLinePending = false;
         FFullPending = true;
-        viewport()->update(FAdapter->FullyVisibleLinesRect());
+        viewport()->update(FAdapter->FullyVisibleLinesRect() & viewport()->rect());
     }
 }
 

@@ -227,7 +227,7 @@ QRect TMemoAdapter::FullyVisibleLinesRect()
     int end = firstRect.top();
     for (int line = first;; ++line) {
         const QRect r = LineRect(line);
-        if (r.isNull() || r.top() < 0 || r.top() + LineHeight() >= bottom)
+        if (r.isNull() || (line > first && r.top() < 0) || r.top() + LineHeight() >= bottom)
             break;
         end = r.bottom() + 1;
     }
@@ -270,14 +270,17 @@ std::int32_t TMemoAdapter::FirstVisibleLine()
     FCurrent = Make(block);
     if (!IsLaidOut(block))
         return FCurrent.FirstLine;
-    // The first line whose top is inside the viewport.
+    // The first line whose bottom is inside the viewport: after a page down
+    // the base control leaves the row above the new top row peeking in, cut
+    // off at the top, and it is coloured like the rows below it.
     const qreal top = BlockTop(FCurrent) + block.layout()->position().y();
     const QTextLayout* layout = block.layout();
     int lo = 0;
     int hi = layout->lineCount();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (top + layout->lineAt(mid).y() >= -0.5)
+        const QTextLine line = layout->lineAt(mid);
+        if (top + line.y() + line.height() >= 0.5)
             hi = mid;
         else
             lo = mid + 1;

@@ -50,7 +50,8 @@ public:
     // Viewport band of a display line (full width); empty when the line does
     // not exist.
     QRect LineRect(int line);
-    // Viewport band from the first visible line to the last fully visible one.
+    // Viewport band from the first visible line to the last fully visible
+    // one; it begins above the viewport when the first line is cut off there.
     QRect FullyVisibleLinesRect();
     // The display line that holds the caret.
     int CaretLine();

@@ -21,6 +21,7 @@ public:
     QByteArray Text;
     int WrapWidth = 0;
     int FirstLine = 0;
+    int Top = 0; // y of the first line; above 0 when it is cut off at the top
     int Bottom = 10 * kCellH + 5; // ten whole lines and a cut-off one
     int FirstColumn = 0;          // columns scrolled off to the left
     int Columns = 0;              // visible columns; 0: every column shows
@@ -77,7 +78,7 @@ public:
             return {-1, -1};
         const int l = LineFromChar(index);
         const int col = qMin(index - Lines[size_t(l)].Start, Lines[size_t(l)].Length);
-        return {(col - FirstColumn) * kCellW, (l - FirstLine) * kCellH};
+        return {(col - FirstColumn) * kCellW, Top + (l - FirstLine) * kCellH};
     }
     std::int32_t ClientBottom() override { return Bottom; }
     std::int32_t LineHeight() override { return kCellH; }
@@ -239,6 +240,8 @@ private slots:
     void caretLineOnly_data();
     void caretLineOnly();
     void scanStartsAboveFirstLine();
+    void firstLineCutOffAtTheTop_data();
+    void firstLineCutOffAtTheTop();
     void longLineGoesOnFromRememberedStates_data();
     void longLineGoesOnFromRememberedStates();
     void keySpanningRememberedPlace_data();
@@ -441,6 +444,38 @@ void TestKeyPainter::scanStartsAboveFirstLine()
     // Without the extra lines the scan starts on the first line.
     rule->KeyMaxHeight = 1;
     QCOMPARE(f.Draw(), QStringList{});
+}
+
+void TestKeyPainter::firstLineCutOffAtTheTop_data()
+{
+    QTest::addColumn<int>("firstLine");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("keyMaxHeight");
+    QTest::addColumn<QStringList>("drawn");
+    const QString blue = Hex(clBlue);
+    // Lines: x, <a, b, c>, <d>, <e>, <f>.
+    QTest::newRow("cut off by a few pixels")
+        << 4 << -7 << 1 << QStringList{"0,-7 <d> " + blue, "0,13 <e> " + blue, "0,33 <f> " + blue};
+    QTest::newRow("a key from the line above goes on through it")
+        << 2 << -7 << 2 << QStringList{"0,-27 <a " + blue, "0,-7 b " + blue, "0,13 c> " + blue, "0,33 <d> " + blue};
+    QTest::newRow("wholly above: nothing shows") << 4 << -kCellH << 1 << QStringList{};
+}
+
+// The base control may leave the top line partly above the client area; it
+// is coloured like the lines below it.
+void TestKeyPainter::firstLineCutOffAtTheTop()
+{
+    QFETCH(int, firstLine);
+    QFETCH(int, top);
+    QFETCH(int, keyMaxHeight);
+    QFETCH(QStringList, drawn);
+    TFixture f;
+    f.AddPair("<;>", 0, clBlue)->KeyMaxHeight = keyMaxHeight;
+    f.Control.SetText(Crlf("x|<a|b|c>|<d>|<e>|<f>"));
+    f.Control.FirstLine = firstLine;
+    f.Control.Top = top;
+    f.Control.Bottom = 3 * kCellH;
+    QCOMPARE(f.Draw(), drawn);
 }
 
 void TestKeyPainter::longLineGoesOnFromRememberedStates_data()

@@ -52,6 +52,17 @@ std::int32_t TPaintControl::TextLineStart(std::int32_t line, std::int32_t linesA
     return std::max(LineIndex(line), 0);
 }
 
+namespace {
+
+// A row out of sight above the client area: wholly above it. A row cut off
+// at the top still shows.
+bool AboveClient(const TPaintPoint& rowStart, std::int32_t lineHeight)
+{
+    return std::int64_t(rowStart.Y) + lineHeight <= 0;
+}
+
+} // namespace
+
 // What one redraw works on, fixed by its first steps.
 struct TKeyPainter::TPass {
     TPaintControl& Control;
@@ -111,7 +122,9 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
     const std::int32_t rowStart = control.LineIndex(firstLine);
 
     // End of the range: the first line that is not wholly inside the client
-    // area ends it, so a line cut off at the bottom stays plain.
+    // area ends it, so a line cut off at the bottom stays plain. The first
+    // line may be cut off at the top: only the part of a row that shows
+    // tells, and its colours are those of the rows below.
     const std::int32_t bottom = control.ClientBottom();
     std::int32_t endPos = -1;
     std::int32_t lastWalked = -1;
@@ -120,7 +133,7 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
         if (index < 0)
             break;
         const TPaintPoint p = control.PosFromChar(index);
-        if (p.Y < 0 || p.Y + pass.LineHeight >= bottom) {
+        if (AboveClient(p, pass.LineHeight) || p.Y + pass.LineHeight >= bottom) {
             endPos = index;
             break;
         }
@@ -488,7 +501,7 @@ void TKeyPainter::DrawLines(TPass& pass, const TKeyDescr& rec, const TPaintPoint
         if (index < 0)
             return;
         const TPaintPoint p = control.PosFromChar(index);
-        if (p.Y >= p2.Y || p.Y < 0) {
+        if (p.Y >= p2.Y || AboveClient(p, pass.LineHeight)) {
             // The rest of the key, from this line's start, in one piece.
             DrawPiece(pass, line, index, rec.EndPos + 1, p);
             return;
