@@ -81,6 +81,16 @@ quit() {
     fi
 }
 
+# True once FILE holds the bytes of the printf FORMAT; a save still being
+# written after its question closed is waited for (up to 10 s).
+file_is() {
+    for _ in $(seq 50); do
+        printf "$2" | cmp -s - "$1" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 crash() {
     kill -9 "$APP"
     wait "$APP" 2>/dev/null
@@ -146,15 +156,14 @@ check $? "the temporary file of the crashed write is still there"
 # The active window is the untitled one, restored last.
 close_document ja "$WORK/neu.txt"
 close_document ja
-printf 'Zeile eins\r\nzwei' | cmp -s - "$WORK/neu.txt"
+file_is "$WORK/neu.txt" 'Zeile eins\r\nzwei'
 check $? "the new document saved as: $(od -An -c "$WORK/neu.txt" 2>&1 | tr -s ' \n' ' ')"
-printf 'Neu <p>Gr\xc3\xbc\xc3\x9fe</p>\n' | cmp -s - "$WORK/seite.htm"
+file_is "$WORK/seite.htm" 'Neu <p>Gr\xc3\xbc\xc3\x9fe</p>\n'
 check $? "the page saved as: $(od -An -c "$WORK/seite.htm" | tr -s ' \n' ' ')"
 check "$(copies)" "copies left after saving: $(find "$RECOVERY" 2>&1)"
 type_text 'z'
 keys ctrl+s
-sleep 1
-printf 'zandere\n' | cmp -s - "$WORK/andere.txt"
+file_is "$WORK/andere.txt" 'zandere\n'
 check $? "the file of the command line saved as: $(od -An -c "$WORK/andere.txt" | tr -s ' \n' ' ')"
 keys ctrl+q
 wait_shown 1
@@ -225,8 +234,7 @@ type_text 'b'
 sleep 4
 check "$(($(shown) - 1))" "the message came again"
 keys ctrl+s
-sleep 1
-printf 'abeins\n' | cmp -s - "$WORK/text.txt"
+file_is "$WORK/text.txt" 'abeins\n'
 check $? "saved as: $(od -An -c "$WORK/text.txt" | tr -s ' \n' ' ')"
 stop_app
 
