@@ -53,6 +53,11 @@ ctrl_q_quits() {
 
 show_logs() {
     local log
+    # A program that cannot reach the display may mean the server ended.
+    if [ -n "$XVFB" ] && ! kill -0 "$XVFB" 2>/dev/null; then
+        echo "  Xvfb has ended:"
+        sed 's/^/  xvfb: /' "$WORK/xvfb.log"
+    fi
     for log in "$WORK"/*.log; do
         [ -f "$log" ] && [ "$(basename "$log")" != xvfb.log ] \
             && sed "s/^/  $(basename "$log" .log): /" "$log"
