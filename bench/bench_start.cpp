@@ -18,7 +18,6 @@
 // needs QTWEBENGINE_DISABLE_SANDBOX=1):
 //   tests/scripts/with_xvfb.sh build/bin/bench_start [ROUNDS]
 #include "Application.h"
-#include "FontConfigPreload.h"
 #include "Program.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -117,9 +116,7 @@ int Plain(int argc, char** argv)
 // As main() does, with the first paint of the frame reported.
 int Program(int argc, char** argv)
 {
-    TFontConfigPreload fontConfig;
     QApplication app(argc, argv);
-    fontConfig.Wait();
     TApplication application;
     application.Args = {};
     application.Initialize();

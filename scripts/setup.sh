@@ -11,8 +11,7 @@ BUILD_DIR=${BUILD_DIR:-$ZENTARIL_ROOT/build}
 # Compiler and build tools, clang with libFuzzer and the sanitizers' runtime
 # and symbolizer (the test command's fuzzing), Qt 6 with the web engine and
 # the German translations, OpenGL headers for Qt's CMake files, the fonts
-# that stand in for "Courier New" and "MS Sans Serif" and the font
-# configuration's headers (read ahead of Qt at start), Google Benchmark, the
+# that stand in for "Courier New" and "MS Sans Serif", Google Benchmark, the
 # X server and tools of the smoke test, the print spooler (the print tests
 # start a private one) with its client library's headers, and the PDF tools
 # that read printed jobs back.
@@ -21,7 +20,7 @@ ZENTARIL_PACKAGES=(
     clang libclang-rt-14-dev llvm
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginecore6-bin
     qt6-translations-l10n libgl-dev libegl-dev libvulkan-dev
-    fonts-liberation fontconfig libfontconfig-dev
+    fonts-liberation fontconfig
     libbenchmark-dev
     xvfb xauth xdotool
     desktop-file-utils libglib2.0-bin  # install test: entry check, start as the desktop does

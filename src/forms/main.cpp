@@ -1,7 +1,6 @@
 #include "Application.h"
 #include "Cursors.h"
 #include "FileNames.h"
-#include "FontConfigPreload.h"
 #include "Program.h"
 #include "Recovery.h"
 #include "RecoveryStore.h"
@@ -21,9 +20,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments.append(DecodeFileName(QByteArray(argv[i])));
     int qtArgc = 1;
-    TFontConfigPreload fontConfig;
     QApplication app(qtArgc, argv);
-    fontConfig.Wait();
     Q_INIT_RESOURCE(resources);
 
     TApplication application;

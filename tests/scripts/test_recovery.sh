@@ -23,13 +23,24 @@ RECOVERY="$XDG_STATE_HOME/zentaril/recovery"
 # Starts the editor (arguments: files) and waits for its frame; the frame's
 # window is WIN, the process APP.
 start() {
-    QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$EXE" "$@" >>"$WORK/app.log" 2>&1 &
-    APP=$!
-    WIN=
-    for _ in $(seq 100); do
-        WIN=$(xdotool search --all --onlyvisible --pid "$APP" --name '^Zentaril$' 2>/dev/null | head -n1)
-        [ -n "$WIN" ] && break
-        sleep 0.2
+    local attempt
+    for attempt in 1 2; do
+        QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 "$EXE" "$@" >"$WORK/start.log" 2>&1 &
+        APP=$!
+        WIN=
+        for _ in $(seq 100); do
+            WIN=$(xdotool search --all --onlyvisible --pid "$APP" --name '^Zentaril$' 2>/dev/null | head -n1)
+            [ -n "$WIN" ] && break
+            kill -0 "$APP" 2>/dev/null || break
+            sleep 0.2
+        done
+        cat "$WORK/start.log" >>"$WORK/app.log"
+        # Now and then, after several programs in a row, the X library of a
+        # new one fails to connect to the running server (the server still
+        # listens and logs nothing); the cause is not known yet. A second
+        # start is tried then, and said.
+        [ -z "$WIN" ] && grep -q "could not connect to display" "$WORK/start.log" || break
+        echo "note: the program could not connect to the display; started again"
     done
     [ -n "$WIN" ] || { check_failed "no window"; return 1; }
     sleep 1
