@@ -83,6 +83,8 @@ void tst_RecoveryCopy::roundTrip_data()
         << QByteArray("\xFF\xFE" "a\0\n\0\xAB", 7);
     QTest::newRow("UTF-16 BE, odd byte 0") << QByteArray("v") << teUtf16Be << lbCr << 0 << qint64(INT64_MIN + 1)
                                            << QByteArray("\xFE\xFF\0", 3);
+    QTest::newRow("the lowest time") << QByteArray("t") << teWindows1252 << lbLf << -1 << qint64(INT64_MIN)
+                                     << QByteArray("x");
     QTest::newRow("text that looks like a header")
         << QByteArray("h.htm") << teWindows1252 << lbLf << -1 << qint64(7)
         << QByteArray("Zentaril-Wiederherstellung 1\nName: x\n\n\0\n", 40);

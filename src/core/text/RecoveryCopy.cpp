@@ -67,11 +67,12 @@ bool Number(const std::string& text, std::int64_t& value)
             return false;
         v = v * 10 + std::uint64_t(text[i] - '0');
     }
-    if (v > std::uint64_t(INT64_MAX))
+    // The lowest int64 has no positive counterpart but is written all the same.
+    if (v > std::uint64_t(INT64_MAX) + (negative ? 1 : 0))
         return false;
     if (negative && v == 0)
         return false;
-    value = negative ? -std::int64_t(v) : std::int64_t(v);
+    value = negative ? std::int64_t(0 - v) : std::int64_t(v);
     return true;
 }
 
