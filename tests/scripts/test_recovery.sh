@@ -51,27 +51,22 @@ shown() {
     xdotool search --onlyvisible --maxdepth 1 --pid "$APP" 2>/dev/null | wc -l
 }
 
-# Waits up to 10 s until the program shows N windows.
-wait_shown() {
-    for _ in $(seq 50); do
-        [ "$(shown)" -eq "$1" ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 copies() {
     find "$RECOVERY" -name '*.copy' 2>/dev/null | wc -l
 }
 
-# Waits up to 10 s until there are N copies.
-wait_copies() {
+# Waits up to 10 s until the count COUNTER prints is N.
+wait_count() {
     for _ in $(seq 50); do
-        [ "$(copies)" -eq "$1" ] && return 0
+        [ "$($1)" -eq "$2" ] && return 0
         sleep 0.2
     done
     return 1
 }
+
+# Until the program shows N windows; until there are N copies.
+wait_shown() { wait_count shown "$1"; }
+wait_copies() { wait_count copies "$1"; }
 
 keys() {
     xdotool windowfocus --sync "$WIN" 2>/dev/null
