@@ -6,7 +6,9 @@
 // Not a timing benchmark of one function: every figure comes from a process
 // of its own (this program started again with a mode), and the modes take
 // turns within each round, so that ratios are taken within one run.
-//   plain     a QWidget of 800 x 600, shown
+//   plain     a QWidget of 800 x 600, shown, by bench_start_plain: a
+//             program of its own that links Qt's widgets and nothing else,
+//             so that it loads no more libraries than any Qt program must
 //   program   the program as main() starts it, without a file
 //   engine    the same with the web engine loaded before the application
 //             object, as when the program linked it: the engine's library
@@ -18,6 +20,7 @@
 // needs QTWEBENGINE_DISABLE_SANDBOX=1):
 //   tests/scripts/with_xvfb.sh build/bin/bench_start [ROUNDS]
 #include "Application.h"
+#include "FirstPaint.h"
 #include "Program.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -44,74 +47,6 @@
 #include <vector>
 
 namespace {
-
-double NowMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Processor time of the whole process so far, all its threads: on a shared
-// machine the wall clock also counts the time other programs had the
-// processors, this does not.
-double CpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double RssMb()
-{
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? double(fields[1].toLongLong()) * 4096 / 1e6 : 0;
-}
-
-// Reports the first paint of a window: the time since the parent started this
-// process (its clock, passed in the environment), then the resident memory
-// after a second and a half of idling, and quits.
-class TFirstPaint : public QObject {
-public:
-    explicit TFirstPaint(QWidget* window) : FWindow(window) { QApplication::instance()->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!FDone && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == FWindow) {
-            FDone = true;
-            // After this event, the frame is drawn and handed to the server.
-            QTimer::singleShot(0, this, [] {
-                const double started = qEnvironmentVariable("BENCH_START_MS").toDouble();
-                std::printf("paint %.1f\ncpu %.1f\n", NowMs() - started, CpuMs());
-                QTimer::singleShot(1500, [] {
-                    std::printf("rss %.1f\n", RssMb());
-                    std::fflush(stdout);
-                    QCoreApplication::exit(0);
-                });
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* FWindow;
-    bool FDone = false;
-};
-
-int Plain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(800, 600);
-    TFirstPaint first(&window);
-    window.show();
-    return app.exec();
-}
 
 // As main() does, with the first paint of the frame reported.
 int Program(int argc, char** argv)
@@ -200,7 +135,10 @@ std::map<std::string, double> Child(const char* mode)
     env.insert(QStringLiteral("BENCH_START_MS"), QString::number(NowMs(), 'f', 3));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QString::fromLatin1(mode)});
+    if (qstrcmp(mode, "plain") == 0)
+        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_start_plain"), {});
+    else
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QString::fromLatin1(mode)});
     child.waitForFinished(120000);
     std::map<std::string, double> values;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
@@ -218,8 +156,6 @@ int main(int argc, char** argv)
     if (argc > 2 && qstrcmp(argv[1], "--child") == 0) {
         int qtArgc = 1;
         const QByteArray mode = argv[2];
-        if (mode == "plain")
-            return Plain(qtArgc, argv);
         if (mode == "program")
             return Program(qtArgc, argv);
         if (mode == "engine")
