@@ -85,8 +85,8 @@ void Memo(const QString& file, qint64 size)
     meter.Print("memo: loaded and painted");
     malloc_trim(0);
     meter.Print("memo: freed memory returned (malloc_trim)");
-    std::printf("  lines %d, characters %lld\n", w->Memo->document()->blockCount(),
-                qint64(w->Memo->document()->characterCount()));
+    std::printf("  lines %d, length %lld (a line break counted two)\n", w->Memo->LineCount(),
+                qint64(w->Memo->TextLength()));
     w->Window.resize(700, 600);
     w->Memo->resize(700, 600);
     Settle();

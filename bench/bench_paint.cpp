@@ -12,8 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -35,15 +33,18 @@ struct TWindows {
 
     TWindows()
     {
-        MemoSmall.Memo->setPlainText(Html(kSmall));
-        MemoLarge.Memo->setPlainText(Html(kLarge));
-        PlainSmall.Edit->setPlainText(Html(kSmall));
-        PlainLarge.Edit->setPlainText(Html(kLarge));
+        SetText(MemoSmall.Memo, Html(kSmall));
+        SetText(MemoLarge.Memo, Html(kLarge));
+        SetText(PlainSmall.Edit, Html(kSmall));
+        SetText(PlainLarge.Edit, Html(kLarge));
         for (QWidget* w : {&MemoSmall.Window, &MemoLarge.Window, &PlainSmall.Window, &PlainLarge.Window})
             Expose(*w);
     }
     // Memo 50 KB, memo 50 MB, plain 50 KB, plain 50 MB.
-    std::vector<QPlainTextEdit*> Edits() { return {MemoSmall.Memo, MemoLarge.Memo, PlainSmall.Edit, PlainLarge.Edit}; }
+    std::vector<QAbstractScrollArea*> Edits()
+    {
+        return {MemoSmall.Memo, MemoLarge.Memo, PlainSmall.Edit, PlainLarge.Edit};
+    }
 };
 
 TWindows& Windows()
@@ -53,12 +54,11 @@ TWindows& Windows()
 }
 
 // Word wrap as asked, the view in the middle of the document.
-void Prepare(QPlainTextEdit* edit, bool wrap)
+void Prepare(QAbstractScrollArea* edit, bool wrap)
 {
-    edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    SetWordWrap(edit, wrap);
     QApplication::processEvents();
-    QScrollBar* bar = edit->verticalScrollBar();
-    bar->setValue(bar->maximum() / 2);
+    ScrollToPart(edit, 1, 2);
     QApplication::processEvents();
 }
 
@@ -78,11 +78,11 @@ struct TRatio {
 
 // Runs `step` on every edit once per iteration, timing each apart; reports
 // the average milliseconds per edit and the ratios asked for.
-void TimeEach(benchmark::State& state, const std::vector<QPlainTextEdit*>& edits,
+void TimeEach(benchmark::State& state, const std::vector<QAbstractScrollArea*>& edits,
               const std::vector<const char*>& names, const std::vector<TRatio>& ratios,
-              const std::function<void(QPlainTextEdit*)>& step,
-              const std::function<void(QPlainTextEdit*)>& untimed = nullptr,
-              const std::function<void(QPlainTextEdit*)>& before = nullptr)
+              const std::function<void(QAbstractScrollArea*)>& step,
+              const std::function<void(QAbstractScrollArea*)>& untimed = nullptr,
+              const std::function<void(QAbstractScrollArea*)>& before = nullptr)
 {
     std::vector<double> total(edits.size(), 0.0);
     QElapsedTimer timer;
@@ -115,10 +115,10 @@ const std::vector<TRatio> kSizeRatios{{"memo_50MB/50KB", 1, 0}, {"plain_50MB/50K
 
 void BM_FullRepaint(benchmark::State& state)
 {
-    const std::vector<QPlainTextEdit*> edits = Windows().Edits();
-    for (QPlainTextEdit* edit : edits)
+    const std::vector<QAbstractScrollArea*> edits = Windows().Edits();
+    for (QAbstractScrollArea* edit : edits)
         Prepare(edit, state.range(0) != 0);
-    TimeEach(state, edits, kSizeNames, kSizeRatios, [](QPlainTextEdit* edit) { edit->viewport()->repaint(); });
+    TimeEach(state, edits, kSizeNames, kSizeRatios, [](QAbstractScrollArea* edit) { edit->viewport()->repaint(); });
 }
 BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillisecond);
 
@@ -126,26 +126,24 @@ BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMil
 // Backspace that undoes it is not timed.
 void BM_TypeOneCharacter(benchmark::State& state)
 {
-    const std::vector<QPlainTextEdit*> edits = Windows().Edits();
-    for (QPlainTextEdit* edit : edits) {
+    const std::vector<QAbstractScrollArea*> edits = Windows().Edits();
+    for (QAbstractScrollArea* edit : edits) {
         Prepare(edit, state.range(0) != 0);
         // Inside the text of a comment a few lines down: the line is short,
         // so the character never makes it wrap.
-        QTextBlock block = edit->cursorForPosition(QPoint(0, 0)).block();
-        for (int i = 0; i < 5 || !block.text().startsWith("<!--"); ++i)
-            block = block.next();
-        QTextCursor cursor = edit->textCursor();
-        cursor.setPosition(block.position() + 8);
-        edit->setTextCursor(cursor);
+        int line = LineOf(edit, PositionAt(edit, QPoint(0, 0)));
+        for (int i = 0; i < 5 || !LineText(edit, line).startsWith("<!--"); ++i)
+            ++line;
+        PutCaret(edit, LineStart(edit, line) + 8);
         QApplication::processEvents();
     }
     TimeEach(
         state, edits, kSizeNames, kSizeRatios,
-        [](QPlainTextEdit* edit) {
+        [](QAbstractScrollArea* edit) {
             SendKey(edit, Qt::Key_X, QStringLiteral("x"));
             QApplication::processEvents();
         },
-        [](QPlainTextEdit* edit) {
+        [](QAbstractScrollArea* edit) {
             SendKey(edit, Qt::Key_Backspace, QString());
             QApplication::processEvents();
         });
@@ -158,22 +156,21 @@ BENCHMARK(BM_TypeOneCharacter)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark:
 // its pixels and paints the one row. Putting the view back is not timed.
 void BM_ScrollOneRow(benchmark::State& state)
 {
-    const std::vector<QPlainTextEdit*> edits = Windows().Edits();
-    for (QPlainTextEdit* edit : edits)
+    const std::vector<QAbstractScrollArea*> edits = Windows().Edits();
+    for (QAbstractScrollArea* edit : edits)
         Prepare(edit, state.range(0) != 0);
     TimeEach(
         state, edits, kSizeNames, kSizeRatios,
-        [](QPlainTextEdit* edit) {
+        [](QAbstractScrollArea* edit) {
             SendKey(edit, Qt::Key_Down, QString());
             QApplication::processEvents();
         },
         nullptr,
-        [](QPlainTextEdit* edit) {
-            QScrollBar* bar = edit->verticalScrollBar();
-            bar->setValue(bar->maximum() / 2);
+        [](QAbstractScrollArea* edit) {
+            ScrollToPart(edit, 1, 2);
             QApplication::processEvents();
             const int row = QFontMetrics(edit->font()).height();
-            edit->setTextCursor(edit->cursorForPosition(QPoint(2, edit->viewport()->height() - 1 - row)));
+            PutCaret(edit, PositionAt(edit, QPoint(2, edit->viewport()->height() - 1 - row)));
             QApplication::processEvents();
         });
 }
@@ -196,21 +193,21 @@ void BM_OneLongLine(benchmark::State& state)
         plain.Edit->setPlainText(line);
         kept.Edit->setPlainText(line);
         kept.Edit->document()->firstBlock().layout()->setCacheEnabled(true);
-        memo.Memo->setPlainText(line);
+        SetText(memo.Memo, line);
         for (QWidget* w : {&plain.Window, &kept.Window, &memo.Window, &elsewhere})
             Expose(*w);
         built = true;
     }
-    const std::vector<QPlainTextEdit*> edits{plain.Edit, kept.Edit, memo.Memo};
-    for (QPlainTextEdit* edit : edits) {
-        edit->setLineWrapMode(state.range(0) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    const std::vector<QAbstractScrollArea*> edits{plain.Edit, kept.Edit, memo.Memo};
+    for (QAbstractScrollArea* edit : edits) {
+        SetWordWrap(edit, state.range(0) != 0);
         QApplication::processEvents();
     }
     const bool focus = state.range(1) != 0;
     TimeEach(
         state, edits, {"plain_ms", "plain_kept_ms", "memo_ms"}, {{"memo/plain", 2, 0}, {"memo/plain_kept", 2, 1}},
-        [](QPlainTextEdit* edit) { edit->viewport()->repaint(); }, nullptr,
-        [focus](QPlainTextEdit* edit) {
+        [](QAbstractScrollArea* edit) { edit->viewport()->repaint(); }, nullptr,
+        [focus](QAbstractScrollArea* edit) {
             QWidget* target = focus ? static_cast<QWidget*>(edit) : &elsewhere;
             target->window()->activateWindow();
             target->setFocus();
@@ -236,34 +233,35 @@ void BM_LongLineScrolled(benchmark::State& state)
     static TMemoWindow memo;
     static bool built = false;
     if (!built) {
-        for (QPlainTextEdit* edit : {plain.Edit, kept.Edit, static_cast<QPlainTextEdit*>(memo.Memo)}) {
-            edit->setPlainText(line);
-            edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        for (QAbstractScrollArea* edit : {static_cast<QAbstractScrollArea*>(plain.Edit),
+                                          static_cast<QAbstractScrollArea*>(kept.Edit),
+                                          static_cast<QAbstractScrollArea*>(memo.Memo)}) {
+            SetText(edit, line);
+            SetWordWrap(edit, true);
         }
         kept.Edit->document()->firstBlock().layout()->setCacheEnabled(true);
         for (QWidget* w : {&plain.Window, &kept.Window, &memo.Window})
             Expose(*w);
         built = true;
     }
-    const std::vector<QPlainTextEdit*> edits{plain.Edit, kept.Edit, memo.Memo};
-    for (QPlainTextEdit* edit : edits) {
-        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum() / 2);
+    const std::vector<QAbstractScrollArea*> edits{plain.Edit, kept.Edit, memo.Memo};
+    for (QAbstractScrollArea* edit : edits) {
+        ScrollToPart(edit, 1, 2);
         QApplication::processEvents();
     }
     const bool jump = state.range(0) != 0;
     std::vector<int> place(edits.size(), 0);
     TimeEach(
         state, edits, {"plain_ms", "plain_kept_ms", "memo_ms"}, {{"memo/plain", 2, 0}, {"memo/plain_kept", 2, 1}},
-        [&](QPlainTextEdit* edit) {
+        [&](QAbstractScrollArea* edit) {
             if (jump) {
                 const size_t i = size_t(std::find(edits.begin(), edits.end(), edit) - edits.begin());
-                QScrollBar* bar = edit->verticalScrollBar();
                 place[i] = (place[i] + 7919) % 10007;
-                bar->setValue(int(qint64(bar->maximum()) * place[i] / 10007));
+                ScrollToPart(edit, place[i], 10007);
             }
             edit->viewport()->repaint();
         },
-        [](QPlainTextEdit*) { QApplication::processEvents(); });
+        [](QAbstractScrollArea*) { QApplication::processEvents(); });
 }
 BENCHMARK(BM_LongLineScrolled)->Arg(0)->Arg(1)->ArgName("jump")->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTextCursor>
 
 #include <benchmark/benchmark.h>
 
@@ -32,11 +31,10 @@ std::unique_ptr<TMemo> EditedMemo(qint64 bytes, QTemporaryDir& dir)
     file.close();
     auto memo = std::make_unique<TMemo>();
     memo->LoadFromFile(name);
-    QTextCursor cursor(memo->document());
-    const int length = memo->document()->characterCount() - 1;
+    const qint64 length = memo->TextLength();
     for (int i = 0; i < 1000; ++i) {
-        cursor.setPosition(int(qint64(length) * i / 1000));
-        cursor.insertText(QStringLiteral("x"));
+        memo->SetSelStart(int(length * i / 1000));
+        memo->SetSelText(QStringLiteral("x"));
     }
     return memo;
 }

@@ -81,7 +81,7 @@ void BM_FindNothing(benchmark::State& state)
                 state.SkipWithError("found");
         }
         timer.restart();
-        const QString raw = memo->document()->toRawText();
+        const QString raw = memo->RawText();
         total[4] += Ms(timer);
         benchmark::DoNotOptimize(raw.size());
     }
@@ -115,14 +115,12 @@ void BM_ReplaceAll(benchmark::State& state)
     double keyBefore = 0, replaceWall = 0;
     double find = 0, edit = 0, replace = 0, key = 0, copy = 0, undo = 0;
     std::size_t count = 0;
-    const QString original = memo->document()->toRawText();
+    const QByteArray original = memo->Text();
     memo->FlatText();
     QElapsedTimer wall;
     for (auto _ : state) {
         // The same key before replacing, for comparison.
-        QTextCursor c = memo->textCursor();
-        c.setPosition(memo->document()->characterCount() / 2);
-        memo->setTextCursor(c);
+        memo->SelectRange((memo->FlatText().size() + 1) / 2, 0);
         QApplication::processEvents();
         timer.restart();
         SendKey(memo, Qt::Key_X, QStringLiteral("x"));
@@ -152,9 +150,7 @@ void BM_ReplaceAll(benchmark::State& state)
         QApplication::processEvents();
         memo->FlatText(); // an undone or redone step is read again whole
 
-        c = memo->textCursor();
-        c.setPosition(memo->document()->characterCount() / 2);
-        memo->setTextCursor(c);
+        memo->SelectRange((memo->FlatText().size() + 1) / 2, 0);
         QApplication::processEvents();
         timer.restart();
         SendKey(memo, Qt::Key_X, QStringLiteral("x"));
@@ -166,7 +162,7 @@ void BM_ReplaceAll(benchmark::State& state)
         copy += Ms(timer);
 
         state.PauseTiming();
-        memo->setPlainText(original);
+        memo->SetText(original);
         memo->ClearUndo();
         QApplication::processEvents();
         memo->FlatText();

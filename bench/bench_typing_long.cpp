@@ -13,7 +13,6 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QTextBlock>
 
 #include <string>
 #include <vector>
@@ -36,9 +35,9 @@ struct TWindows {
         for (const qint64 length : kLengths) {
             const QString line = OneLine(length);
             Memos.push_back(std::make_unique<TMemoWindow>());
-            Memos.back()->Memo->setPlainText(line);
+            SetText(Memos.back()->Memo, line);
             Plains.push_back(std::make_unique<TPlainWindow>());
-            Plains.back()->Edit->setPlainText(line);
+            SetText(Plains.back()->Edit, line);
             Expose(Memos.back()->Window);
             Expose(Plains.back()->Window);
         }
@@ -61,7 +60,7 @@ void SendKey(QWidget* widget, int key, const QString& text)
 
 // The key, and the events it causes up to and including the paint that
 // shows it.
-void KeyToPaint(QPlainTextEdit* edit, int key, const QString& text)
+void KeyToPaint(QAbstractScrollArea* edit, int key, const QString& text)
 {
     TPaintCounter counter;
     edit->viewport()->installEventFilter(&counter);
@@ -74,7 +73,7 @@ void KeyToPaint(QPlainTextEdit* edit, int key, const QString& text)
 
 // Gives the edit the keyboard focus and lets every window paint what the
 // move of the focus asks for, so that the next key's events are its own.
-void Focus(QPlainTextEdit* edit)
+void Focus(QAbstractScrollArea* edit)
 {
     edit->window()->activateWindow();
     edit->setFocus();
@@ -91,7 +90,7 @@ void Focus(QPlainTextEdit* edit)
 void BM_KeyToPaint(benchmark::State& state)
 {
     TWindows& windows = Windows();
-    std::vector<QPlainTextEdit*> edits;
+    std::vector<QAbstractScrollArea*> edits;
     std::vector<std::string> names;
     for (size_t i = 0; i < kLengths.size(); ++i) {
         edits.push_back(windows.Memos[i]->Memo);
@@ -102,14 +101,11 @@ void BM_KeyToPaint(benchmark::State& state)
         names.push_back("plain_" + kLengthNames[i] + "_ms");
     }
     const bool wrap = state.range(0) != 0;
-    for (QPlainTextEdit* edit : edits) {
-        edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    for (QAbstractScrollArea* edit : edits) {
+        SetWordWrap(edit, wrap);
         edit->window()->activateWindow();
         edit->setFocus();
-        QTextCursor cursor = edit->textCursor();
-        cursor.setPosition(edit->document()->firstBlock().length() / 2);
-        edit->setTextCursor(cursor);
-        edit->ensureCursorVisible();
+        PutCaret(edit, (LineText(edit, 0).size() + 1) / 2);
         QApplication::processEvents();
     }
 
@@ -117,7 +113,7 @@ void BM_KeyToPaint(benchmark::State& state)
     QElapsedTimer timer;
     for (auto _ : state) {
         for (size_t i = 0; i < edits.size(); ++i) {
-            QPlainTextEdit* edit = edits[i];
+            QAbstractScrollArea* edit = edits[i];
             state.PauseTiming();
             Focus(edit);
             state.ResumeTiming();

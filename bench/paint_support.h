@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QWidget>
 #include <QWindow>
 
@@ -119,5 +121,90 @@ struct TPlainWindow {
         Edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
 };
+
+// The steps the benchmarks take on either control under measure, so that
+// both take the same ones: the colour memo through its own surface, a plain
+// QPlainTextEdit (Qt measured alone) through Qt's. Positions are document
+// positions (a line break counts one).
+inline TMemo* AsMemo(QAbstractScrollArea* edit)
+{
+    return qobject_cast<TMemo*>(edit);
+}
+
+inline QPlainTextEdit* AsPlain(QAbstractScrollArea* edit)
+{
+    return qobject_cast<QPlainTextEdit*>(edit);
+}
+
+// A text with '\n' line breaks, every character in Windows-1252.
+inline void SetText(QAbstractScrollArea* edit, const QString& text)
+{
+    if (TMemo* memo = AsMemo(edit))
+        memo->SetText(text.toLatin1());
+    else
+        AsPlain(edit)->setPlainText(text);
+}
+
+inline void SetWordWrap(QAbstractScrollArea* edit, bool on)
+{
+    if (TMemo* memo = AsMemo(edit))
+        memo->SetWordWrap(on);
+    else
+        AsPlain(edit)->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+// Scrolls the view `part` of `whole` of the way down.
+inline void ScrollToPart(QAbstractScrollArea* edit, qint64 part, qint64 whole)
+{
+    if (TMemo* memo = AsMemo(edit)) {
+        memo->SetTopRow(int(qint64(memo->LastTopRow()) * part / whole));
+    } else {
+        QScrollBar* bar = edit->verticalScrollBar();
+        bar->setValue(int(qint64(bar->maximum()) * part / whole));
+    }
+}
+
+// The caret at a position, the view following it.
+inline void PutCaret(QAbstractScrollArea* edit, qsizetype position)
+{
+    if (TMemo* memo = AsMemo(edit)) {
+        memo->SelectRange(position, 0);
+    } else {
+        QTextCursor cursor = AsPlain(edit)->textCursor();
+        cursor.setPosition(int(position));
+        AsPlain(edit)->setTextCursor(cursor);
+        AsPlain(edit)->ensureCursorVisible();
+    }
+}
+
+// The position under a viewport point.
+inline qsizetype PositionAt(QAbstractScrollArea* edit, const QPoint& point)
+{
+    if (TMemo* memo = AsMemo(edit))
+        return memo->PositionAt(point);
+    return AsPlain(edit)->cursorForPosition(point).position();
+}
+
+// The line a position lies in, a line's start and its text.
+inline int LineOf(QAbstractScrollArea* edit, qsizetype position)
+{
+    if (TMemo* memo = AsMemo(edit))
+        return memo->LineOf(position);
+    return AsPlain(edit)->document()->findBlock(int(position)).blockNumber();
+}
+
+inline qsizetype LineStart(QAbstractScrollArea* edit, int line)
+{
+    if (TMemo* memo = AsMemo(edit))
+        return memo->LineStart(line);
+    return AsPlain(edit)->document()->findBlockByNumber(line).position();
+}
+
+inline QString LineText(QAbstractScrollArea* edit, int line)
+{
+    if (TMemo* memo = AsMemo(edit))
+        return memo->LineText(line);
+    return AsPlain(edit)->document()->findBlockByNumber(line).text();
+}
 
 } // namespace PaintBench

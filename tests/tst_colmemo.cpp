@@ -241,7 +241,7 @@ void TestColMemo::cutOffLastLineStaysPlain()
     // Room for six whole lines and ten pixels of the seventh.
     const int lineHeight = QFontMetrics(w.Memo->font()).height();
     const int frame = w.Memo->height() - w.Memo->viewport()->height();
-    const int margin = int(w.Memo->document()->documentMargin());
+    const int margin = w.Memo->PositionRect(0).top();
     w.Memo->resize(w.Memo->width(), frame + margin + 6 * lineHeight + 10);
     w.Settle();
     const QImage image = w.Screen();
@@ -337,7 +337,8 @@ void TestColMemo::caretIsDrawnOverKeys()
     // the top of the line down: somewhere in its rectangle, one row below
     // the line's top, is the text colour, where the key's opaque background
     // would otherwise be.
-    const QRect caret = w.Memo->cursorRect().translated(w.Memo->viewport()->mapTo(&w.Parent, QPoint()));
+    const QRect caret =
+        w.Memo->PositionRect(w.Memo->CaretPosition()).translated(w.Memo->viewport()->mapTo(&w.Parent, QPoint()));
     const QImage image = w.Screen();
     const QColor text = w.Memo->palette().color(QPalette::Text);
     int caretPixels = 0;
@@ -359,8 +360,8 @@ void TestColMemo::newTextWhileScrolled()
         text += "<zeile> " + QByteArray::number(i) + "\r\n";
     w.Memo->SetText(text);
     QVERIFY(w.Show());
-    w.Memo->verticalScrollBar()->setValue(w.Memo->verticalScrollBar()->maximum());
-    w.Memo->moveCursor(QTextCursor::End);
+    w.Memo->SetTopRow(w.Memo->LastTopRow());
+    w.Memo->SetSelStart(int(w.Memo->TextLength()));
     w.Settle();
     w.Memo->SetText("<a> b");
     w.Settle();
@@ -395,8 +396,8 @@ void TestColMemo::keyFromLineAboveTop()
     // Scrolled so that "<tag" is the line just above the top: every line
     // above has wrapped, and the blocks there must be measured as the
     // control laid them out.
-    const int endLine = w.Memo->document()->findBlock(w.Memo->CursorPosFromIndex(tag + 6)).firstLineNumber();
-    w.Memo->verticalScrollBar()->setValue(endLine);
+    const int endLine = w.Memo->RowOf(w.Memo->CursorPosFromIndex(tag + 6));
+    w.Memo->SetTopRow(endLine);
     w.Settle();
     QCOMPARE(w.Cell(tag + 6).top(), w.Memo->viewport()->mapTo(&w.Parent, QPoint()).y());
     QCOMPARE(w.Ink(w.Screen(), tag + 6), ink);
@@ -436,26 +437,29 @@ void TestColMemo::wrappedRowAtTopKeepsItsColours()
         text += "<zeile> " + QByteArray::number(i) + "\r\n";
     w.Memo->SetText(text);
     QVERIFY(w.Show());
-    const QTextBlock block = w.Memo->document()->findBlockByNumber(2);
-    const QTextLayout* layout = block.layout();
-    QVERIFY(layout->lineCount() >= 3);
-    QVERIFY((layout->lineCount() + 1) * QFontMetrics(w.Memo->font()).height() < w.Memo->viewport()->height());
+    const int rows = w.Rows(2);
+    const qsizetype lineStart = w.Memo->LineStart(2);
+    const int lineRow = w.Memo->RowOf(lineStart);
+    QVERIFY(rows >= 3);
+    QVERIFY((rows + 1) * QFontMetrics(w.Memo->font()).height() < w.Memo->viewport()->height());
+    // Where a row of the line starts in it.
+    auto rowStart = [&](int row) { return int(w.Memo->RowStart(lineRow + row) - lineStart); };
 
     // The line's own first row at the top: the reference.
     auto inks = [&](int firstRow) {
-        w.Memo->verticalScrollBar()->setValue(block.firstLineNumber() + firstRow);
+        w.Memo->SetTopRow(lineRow + firstRow);
         w.Settle();
         const QImage screen = w.Screen();
         QList<TInk> result;
-        for (int k = layout->lineAt(firstRow).textStart(); k < line.size(); ++k)
+        for (int k = rowStart(firstRow); k < line.size(); ++k)
             result << w.Ink(screen, start + k);
         return result;
     };
     const QList<TInk> whole = inks(0);
     int splits = 0;
-    for (int row = 1; row < layout->lineCount(); ++row) {
+    for (int row = 1; row < rows; ++row) {
         // A key of the colour asked for goes on across this row's start.
-        const int at = layout->lineAt(row).textStart();
+        const int at = rowStart(row);
         int before = at - 1;
         while (before > 0 && line[before] == ' ')
             --before;
@@ -483,7 +487,7 @@ void TestColMemo::pageDownColoursTheNewTopRow()
     const int viewportBottom = origin.y() + w.Memo->viewport()->height();
     // The character at the start of the row at a viewport height.
     auto rowStart = [&](int y) {
-        return int(w.Memo->IndexFromCursorPos(w.Memo->cursorForPosition(QPoint(2, y)).position()));
+        return int(w.Memo->IndexFromCursorPos(int(w.Memo->PositionAt(QPoint(2, y)))));
     };
     const int cutOff = rowStart(w.Memo->viewport()->height() - 2);
     QVERIFY(w.Cell(cutOff).bottom() + 1 < w.Cell(cutOff).top() + rowHeight);
@@ -535,7 +539,7 @@ void TestColMemo::scrollBarsKeepColours()
     QCOMPARE(vertical, 1);
     QCOMPARE(horizontal, 0);
     QCOMPARE(w.Memo->Requests, QList<bool>{false});
-    const int top = w.Memo->verticalScrollBar()->value();
+    const int top = w.Memo->TopRow();
     QVERIFY(top > 0);
     const int lineLength = 3 + 200 + 3 + 2;
     QImage image = w.Screen();
@@ -677,14 +681,14 @@ void TestColMemo::longBlocksKeepLayoutsOnlyInView()
 
     // At the end: the first long block is out of view and has let its
     // layout go; the last one keeps its own.
-    w.Memo->verticalScrollBar()->setValue(w.Memo->verticalScrollBar()->maximum());
+    w.Memo->SetTopRow(w.Memo->LastTopRow());
     w.Settle();
     QVERIFY(!first.layout()->cacheEnabled());
     QCOMPARE(first.layout()->lineCount(), 0);
     QVERIFY(last.layout()->cacheEnabled());
 
     // Back at the top it is laid out again and coloured.
-    w.Memo->verticalScrollBar()->setValue(0);
+    w.Memo->SetTopRow(0);
     w.Settle();
     QVERIFY(first.layout()->lineCount() > 1);
     QCOMPARE(w.Ink(w.Screen(), 1), TInk::Blue);

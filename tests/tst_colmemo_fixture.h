@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScreen>
-#include <QTextCursor>
 
 // Writes down every redraw request; the memo's own hooks call it.
 class TSpyMemo : public TColorMemo {
@@ -90,10 +89,12 @@ public:
     // Window rectangle of the character at a whole-text index.
     QRect Cell(int index) const
     {
-        QTextCursor c(Memo->document());
-        c.setPosition(Memo->CursorPosFromIndex(index));
-        const QRect caret = Memo->cursorRect(c);
-        const QChar ch = Memo->document()->characterAt(c.position());
+        const int position = Memo->CursorPosFromIndex(index);
+        const QRect caret = Memo->PositionRect(position);
+        const int line = Memo->LineOf(position);
+        const QString text = Memo->LineText(line);
+        const qsizetype column = position - Memo->LineStart(line);
+        const QChar ch = column < text.size() ? text[column] : QChar(QChar::ParagraphSeparator);
         const int width = QFontMetrics(Memo->font()).horizontalAdvance(ch);
         const QRect cell(caret.x(), caret.y(), width, caret.height());
         return cell.intersected(Memo->viewport()->rect()).translated(Memo->viewport()->mapTo(&Parent, QPoint()));
@@ -104,6 +105,13 @@ public:
     {
         const QRect cell = Cell(index).translated(-Memo->viewport()->mapTo(&Parent, QPoint()));
         return QPoint(cell.left() + 2, cell.center().y());
+    }
+
+    // How many rows a line takes on screen.
+    int Rows(int line) const
+    {
+        const qsizetype start = Memo->LineStart(line);
+        return Memo->RowOf(start + Memo->LineText(line).size()) - Memo->RowOf(start) + 1;
     }
 
     // A mouse move without buttons over the viewport.

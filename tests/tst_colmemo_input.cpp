@@ -6,8 +6,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextLayout>
 
 namespace {
 
@@ -133,17 +131,16 @@ void TestColMemoInput::changeTest()
         QTest::keyClick(w.Memo, Qt::Key_V, Qt::ControlModifier);
     } else if (edit == "wrap") {
         // Fill the first line up to the last column, then type one more.
-        const QTextBlock block = w.Memo->document()->firstBlock();
-        while (block.layout()->lineCount() == 1) {
+        while (w.Rows(0) == 1) {
             w.Memo->SetSelText("y");
             w.Settle();
         }
         QTest::keyClick(w.Memo, Qt::Key_Backspace);
         w.Settle();
-        QCOMPARE(block.layout()->lineCount(), 1);
+        QCOMPARE(w.Rows(0), 1);
         w.Memo->Requests.clear();
         QTest::keyClick(w.Memo, Qt::Key_Y);
-        QCOMPARE(block.layout()->lineCount(), 2);
+        QCOMPARE(w.Rows(0), 2);
     } else if (edit == "\n") {
         QTest::keyClick(w.Memo, Qt::Key_Return);
     } else if (edit == "\b") {

@@ -53,6 +53,12 @@ QByteArray Encoded(const QString& text, TTextEncoding encoding, const QByteArray
     }
 }
 
+// The characters the document window shows, a '\n' between lines.
+QString Shown(const TForm2* doc)
+{
+    return doc->Quelltext->UnicodeText().replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
 } // namespace
 
 class tst_DocumentEncoding : public QObject {
@@ -161,7 +167,7 @@ void tst_DocumentEncoding::openedAndSaved()
     QFETCH(QString, shown);
     TForm2* doc = Open(QStringLiteral("datei.htm"), file);
     QCOMPARE(doc->Quelltext->FileFormat().Encoding, encoding);
-    QCOMPARE(doc->Quelltext->toPlainText(), shown);
+    QCOMPARE(Shown(doc), shown);
     QCOMPARE(doc->Quelltext->Modified(), false);
     doc->Speichern1Click(doc->Speichern1);
     QCOMPARE(ReadFileBytes(Path("datei.htm")), file);
@@ -216,7 +222,7 @@ void tst_DocumentEncoding::typedCharactersAreSavedInTheEncoding()
 void tst_DocumentEncoding::outsideTheBmpIsOneCaretStep()
 {
     TForm2* doc = Open(QStringLiteral("t.txt"), "a\xF0\x9F\x98\x80" "b");
-    QCOMPARE(doc->Quelltext->toPlainText(), QStringLiteral("a\U0001F600b"));
+    QCOMPARE(Shown(doc), QStringLiteral("a\U0001F600b"));
     QTest::keyClick(doc->Quelltext, Qt::Key_Right);
     QTest::keyClick(doc->Quelltext, Qt::Key_Right);
     QTest::keyClicks(doc->Quelltext, "x");
@@ -282,13 +288,13 @@ void tst_DocumentEncoding::encodingChosenInTheMenu()
     QCOMPARE(P->Ui.Messages[0].Flags, int(MB_YESNO + MB_ICONQUESTION));
     QCOMPARE(checked(), 2);
     QCOMPARE(doc->Quelltext->Modified(), false);
-    QCOMPARE(doc->Quelltext->toPlainText(), text);
+    QCOMPARE(Shown(doc), text);
 
     P->Ui.Answers = {IDYES};
     doc->KodierungAnsi1->Action()->trigger();
     QCOMPARE(P->Ui.Messages.size(), 2);
     QCOMPARE(checked(), 0);
-    QCOMPARE(doc->Quelltext->toPlainText(), converted);
+    QCOMPARE(Shown(doc), converted);
     QCOMPARE(doc->Quelltext->Modified(), true);
     doc->Speichern1Click(doc->Speichern1);
     QCOMPARE(ReadFileBytes(Path(name)), converted.toLatin1());
@@ -315,7 +321,7 @@ void tst_DocumentEncoding::encodingChosenInTheMenu()
 void tst_DocumentEncoding::utf16ShownAndConverted()
 {
     TForm2* doc = Open(QStringLiteral("t.txt"), QByteArray("\xFE\xFF\0\xE4\0\n\x03\xC9\x41", 9));
-    QCOMPARE(doc->Quelltext->toPlainText(), QStringLiteral("ä\nω"));
+    QCOMPARE(Shown(doc), QStringLiteral("ä\nω"));
     QCOMPARE(doc->KodierungUtf161->Action()->isVisible(), true);
     QCOMPARE(doc->KodierungUtf161->Checked(), true);
     QCOMPARE(doc->KodierungUtf161->Caption(), QStringLiteral("UTF-16 BE"));

@@ -31,8 +31,6 @@
 #include <QStyleHints>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QTimer>
 
 using namespace EditDriver;
@@ -64,8 +62,7 @@ void SelectText(QListWidget* list, const QString& text)
 // The text's first line as laid out: how many screen lines it takes.
 int ScreenLinesOfFirstLine(TMemo* memo)
 {
-    const QTextBlock block = memo->document()->firstBlock();
-    return block.layout() ? block.layout()->lineCount() : 0;
+    return memo->RowOf(memo->LineText(0).size()) + 1;
 }
 
 } // namespace
@@ -526,7 +523,7 @@ void tst_EditWindow::onlyTheFocusedMemoShowsACaret()
     // A full paint while the caret is on.
     a->Quelltext->RedrawKeys(false);
     QTest::qWait(QGuiApplication::styleHints()->cursorFlashTime());
-    const QRect caretA = a->Quelltext->cursorRect().adjusted(-1, 0, 2, 0);
+    const QRect caretA = a->Quelltext->PositionRect(a->Quelltext->CaretPosition()).adjusted(-1, 0, 2, 0);
 
     if (how == QLatin1String("Klick"))
         QTest::mouseClick(b->Quelltext->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -537,7 +534,8 @@ void tst_EditWindow::onlyTheFocusedMemoShowsACaret()
     TForm2* focused = Form1->ActiveMDIChild();
     QVERIFY(focused != a);
     QCOMPARE(QApplication::focusWidget(), focused->Quelltext);
-    const QRect caretFocused = focused->Quelltext->cursorRect().adjusted(-1, 0, 2, 0);
+    const TMemo* focusedMemo = focused->Quelltext;
+    const QRect caretFocused = focusedMemo->PositionRect(focusedMemo->CaretPosition()).adjusted(-1, 0, 2, 0);
 
     const auto darkIn = [](TForm2* doc, const QRect& place) {
         QWidget* viewport = doc->Quelltext->viewport();

@@ -493,7 +493,7 @@ void tst_Frame::shortcutRunsParentsAndRespectsEnabled()
     };
     doc->Kopieren1->OnClick = [&](QObject*) { calls.append("Kopieren"); };
     QTest::keyClicks(doc->Quelltext, "abc");
-    doc->Quelltext->selectAll();
+    doc->Quelltext->SelectAll();
     QGuiApplication::clipboard()->setText("vorher");
 
     QTest::keyClick(doc->Quelltext, Qt::Key_C, Qt::ControlModifier);

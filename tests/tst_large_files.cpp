@@ -19,10 +19,8 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,7 +78,7 @@ int BluePixels(TColorMemo* memo, const QRect& band)
 // The viewport band of the caret's line.
 QRect CaretBand(TColorMemo* memo)
 {
-    const QRect caret = memo->cursorRect();
+    const QRect caret = memo->PositionRect(memo->CaretPosition());
     return QRect(0, caret.top(), memo->viewport()->width(), caret.height());
 }
 
@@ -189,7 +187,7 @@ void tst_LargeFiles::largeHtmlFile()
     // To the end, coloured there too, and typing goes in there.
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
     TProgramFixture::ProcessEvents();
-    QCOMPARE(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+    QCOMPARE(memo->TopRow(), memo->LastTopRow());
     QVERIFY(BluePixels(memo, CaretBand(memo)) > 0);
     QTest::keyClicks(memo, "<p>");
     TProgramFixture::ProcessEvents();
@@ -209,7 +207,7 @@ void tst_LargeFiles::minifiedPageOnOneLine()
     TForm2* doc = Open(Path("seite.min.htm"));
     QVERIFY(doc);
     TColorMemo* memo = doc->Quelltext;
-    QCOMPARE(memo->document()->blockCount(), 1);
+    QCOMPARE(memo->LineCount(), 1);
     QVERIFY(BluePixels(memo, CaretBand(memo)) > 0);
 
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
@@ -238,11 +236,11 @@ void tst_LargeFiles::twoMillionEmptyLines()
     TForm2* doc = Open(Path("leer.txt"));
     QVERIFY(doc);
     TColorMemo* memo = doc->Quelltext;
-    QCOMPARE(memo->document()->blockCount(), 2 * 1000 * 1000 + 1);
+    QCOMPARE(memo->LineCount(), 2 * 1000 * 1000 + 1);
 
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
     TProgramFixture::ProcessEvents();
-    QCOMPARE(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+    QCOMPARE(memo->TopRow(), memo->LastTopRow());
     QTest::keyClicks(memo, "Ende");
     QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(memo, "Anfang");
@@ -276,7 +274,7 @@ void tst_LargeFiles::lineTooLongIsRefused()
     WriteFileBytes(Path("lang.htm"), bytes);
     TColorMemo memo;
     memo.LoadFromFile(Path("lang.htm"));
-    QCOMPARE(memo.document()->findBlockByNumber(1).length() - 1, int(TMemo::MaxLineLength));
+    QCOMPARE(memo.LineText(1).size(), TMemo::MaxLineLength);
     QCOMPARE(memo.Text(), bytes);
 }
 
@@ -293,7 +291,7 @@ void tst_LargeFiles::openedTextKeepsItsWidth()
             auto* memo = qobject_cast<TColorMemo*>(watched);
             if (memo && event->type() == QEvent::Resize) {
                 auto* resize = static_cast<QResizeEvent*>(event);
-                if (resize->oldSize().width() != resize->size().width() && memo->document()->blockCount() > 1)
+                if (resize->oldSize().width() != resize->size().width() && memo->LineCount() > 1)
                     ++WithText;
             }
             return false;

@@ -6,11 +6,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTest>
-#include <QTextCursor>
-#include <QTextDocument>
 
 class tst_Memo : public QObject {
     Q_OBJECT
@@ -31,6 +27,8 @@ private slots:
     void shiftClickExtendsFromTheAnchor();
     void joiningWithALineOutOfView_data();
     void joiningWithALineOutOfView();
+    void linesRowsAndPlaces_data();
+    void linesRowsAndPlaces();
 };
 
 // "ab", "", "cd", "": whole-text indices 0..9, cursor positions 0..7.
@@ -231,7 +229,7 @@ void tst_Memo::insertedTextIsAdmitted()
     memo.SetForeignCharRefs(refs);
     memo.SetSelText(inserted);
     QCOMPARE(memo.Text(), text);
-    QCOMPARE(memo.document()->blockCount(), int(text.count("\r\n")) + 1);
+    QCOMPARE(memo.LineCount(), int(text.count("\r\n")) + 1);
     QCOMPARE(memo.SelStart(), int(text.size()));
 }
 
@@ -267,11 +265,7 @@ void tst_Memo::shiftClickExtendsFromTheAnchor()
     memo.resize(400, 200);
     memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&memo));
-    auto pointAt = [&](int index) {
-        QTextCursor c(memo.document());
-        c.setPosition(index);
-        return memo.cursorRect(c).center();
-    };
+    auto pointAt = [&](int index) { return memo.PositionRect(index).center(); };
     QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, pointAt(2));
     QCOMPARE(memo.SelText(), QStringLiteral("alpha"));
     for (const QChar k : before) {
@@ -291,8 +285,8 @@ void tst_Memo::shiftClickExtendsFromTheAnchor()
             QTest::keyClick(&memo, k.toLatin1());
     }
     QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, pointAt(8));
-    QCOMPARE(memo.textCursor().anchor(), anchor);
-    QCOMPARE(memo.textCursor().position(), position);
+    QCOMPARE(memo.AnchorPosition(), anchor);
+    QCOMPARE(memo.CaretPosition(), position);
 }
 
 void tst_Memo::joiningWithALineOutOfView_data()
@@ -324,20 +318,16 @@ void tst_Memo::joiningWithALineOutOfView()
     // The caret at the start of line 50, scrolled to the top of the view, or
     // at the end of line 50, scrolled to the bottom.
     const int block = 50;
-    QTextCursor c(memo.document()->findBlockByNumber(block));
-    if (key == Qt::Key_Delete)
-        c.movePosition(QTextCursor::EndOfBlock);
-    memo.setTextCursor(c);
+    memo.SelectRange(memo.LineStart(block) + (key == Qt::Key_Delete ? memo.LineText(block).size() : 0), 0);
     const QRect view = memo.viewport()->rect();
     const int line = memo.fontMetrics().height();
-    QScrollBar* bar = memo.verticalScrollBar();
     auto atEdge = [&] {
-        const QRect r = memo.cursorRect();
+        const QRect r = memo.PositionRect(memo.CaretPosition());
         return key == Qt::Key_Backspace ? r.top() >= 0 && r.top() < line
                                         : r.bottom() <= view.bottom() && r.bottom() > view.bottom() - line;
     };
-    for (int v = 0; v <= bar->maximum() && !atEdge(); ++v) {
-        bar->setValue(v);
+    for (int v = 0; v <= memo.LastTopRow() && !atEdge(); ++v) {
+        memo.SetTopRow(v);
         QApplication::processEvents();
     }
     QVERIFY(atEdge());
@@ -345,13 +335,86 @@ void tst_Memo::joiningWithALineOutOfView()
     QTest::keyClick(&memo, Qt::Key(key));
     QApplication::processEvents();
     const int joined = key == Qt::Key_Backspace ? block - 1 : block;
-    QCOMPARE(memo.document()->blockCount(), 100);
-    QCOMPARE(memo.document()->findBlockByNumber(joined).text(),
+    QCOMPARE(memo.LineCount(), 100);
+    QCOMPARE(memo.LineText(joined),
              QString::fromLatin1(filler + QByteArray::number(joined) + filler + QByteArray::number(joined + 1)));
-    QCOMPARE(memo.textCursor().blockNumber(), joined);
-    QVERIFY(view.contains(memo.cursorRect()));
+    QCOMPARE(memo.LineOf(memo.CaretPosition()), joined);
+    QVERIFY(view.contains(memo.PositionRect(memo.CaretPosition())));
     memo.Undo();
     QCOMPARE(memo.Text(), text);
+}
+
+void tst_Memo::linesRowsAndPlaces_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    // Three words of 30 characters, each with its space; the window is
+    // made so narrow that one word fits a row and two do not.
+    const QByteArray words = QByteArray(QByteArray(30, 'x') + ' ').repeated(3);
+    QTest::newRow("Zeilenende vor dem Umbruch") << QByteArray("ab\r\ncd") << true << 2 << 0 << 2 << 0;
+    QTest::newRow("Zeilenanfang hinter dem Umbruch") << QByteArray("ab\r\ncd") << true << 3 << 1 << 0 << 1;
+    QTest::newRow("letzte Zeile ohne Umbruch") << QByteArray("ab\r\ncd") << true << 5 << 1 << 2 << 1;
+    QTest::newRow("hinter dem Textende") << QByteArray("ab\r\ncd") << true << 9 << 1 << 2 << 1;
+    QTest::newRow("leere letzte Zeile") << QByteArray("ab\r\n") << true << 3 << 1 << 0 << 1;
+    QTest::newRow("leere Zeilen") << QByteArray("a\r\n\r\n\r\nb") << true << 3 << 2 << 0 << 2;
+    QTest::newRow("leerer Text") << QByteArray() << true << 0 << 0 << 0 << 0;
+    QTest::newRow("umbrochen, Leerzeichen vor dem Umbruch") << words << true << 30 << 0 << 30 << 0;
+    QTest::newRow("umbrochen, am Umbruch") << words << true << 31 << 0 << 31 << 1;
+    QTest::newRow("umbrochen, Zeilenende") << words << true << 93 << 0 << 93 << 2;
+    QTest::newRow("umbrochen, die Zeile darunter") << words + "\r\nende" << true << 94 << 1 << 0 << 3;
+    QTest::newRow("ohne Umbruch, dieselbe Stelle") << words << false << 31 << 0 << 31 << 0;
+    QTest::newRow("ohne Umbruch, die Zeile darunter") << words + "\r\nende" << false << 94 << 1 << 0 << 1;
+}
+
+// A position's line and column, its row and where it shows, the row's start
+// and the position under the caret's place, for every kind of place a
+// position can have: before and after a line break, the last line with and
+// without a break, past the end, where word wrap breaks a line.
+void tst_Memo::linesRowsAndPlaces()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, wrap);
+    QFETCH(int, position);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    TMemo memo;
+    memo.SetText(text);
+    memo.SetWordWrap(wrap);
+    memo.resize(memo.fontMetrics().horizontalAdvance(QString(45, QLatin1Char('x'))) + 40, 300);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+
+    const QList<QByteArray> lines = text.split('\n');
+    QCOMPARE(memo.LineCount(), int(lines.size()));
+    for (int i = 0; i < memo.LineCount(); ++i)
+        QCOMPARE(memo.LineText(i), QString::fromLatin1(lines[i]).remove(QLatin1Char('\r')));
+    const qsizetype end = text.size() - text.count("\r\n");
+    const qsizetype at = qMin<qsizetype>(position, end);
+    QCOMPARE(memo.LineOf(position), line);
+    QCOMPARE(memo.LineStart(line) + column, at);
+    QCOMPARE(memo.RowOf(position), row);
+
+    // The row starts where the row before it ends.
+    const qsizetype rowStart = memo.RowStart(row);
+    QVERIFY(rowStart <= at);
+    QCOMPARE(memo.RowOf(rowStart), row);
+    if (row > 0)
+        QCOMPARE(memo.RowOf(rowStart - 1), row - 1);
+
+    // Rows lie one below the other from the text's first, each beginning
+    // at the left; the caret's place of a position gives it back.
+    const QRect first = memo.PositionRect(0);
+    const QRect place = memo.PositionRect(position);
+    QCOMPARE(place, memo.PositionRect(at));
+    QCOMPARE(place.top(), first.top() + row * first.height());
+    QCOMPARE(memo.PositionRect(rowStart).left(), first.left());
+    QCOMPARE(memo.PositionAt(place.center()), at);
+    QCOMPARE(memo.TopRow(), 0);
 }
 
 QTEST_MAIN(tst_Memo)

@@ -177,11 +177,11 @@ void tst_Preview::readInTheDocumentsEncoding()
     const QString path = Dir->filePath("seite.htm");
     WriteFileBytes(path, file);
     TForm2* doc = Open(path);
-    if (!doc->Quelltext->toPlainText().contains(QStringLiteral("Größe"))) {
+    if (!doc->Quelltext->UnicodeText().contains(QStringLiteral("Größe"))) {
         // Typed into the declared page: saved as UTF-8, which the page
         // declares only in its XML declaration, which HTML ignores.
         doc->AutoUmlaut1->Action()->trigger();
-        doc->Quelltext->SetSelStart(int(doc->Quelltext->toPlainText().indexOf(QStringLiteral("Gr")) + 2));
+        doc->Quelltext->SetSelStart(int(doc->Quelltext->UnicodeText().indexOf(QStringLiteral("Gr")) + 2));
         for (const QChar c : QStringLiteral("öße")) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
             QApplication::sendEvent(doc->Quelltext, &press);

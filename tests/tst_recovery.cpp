@@ -223,7 +223,7 @@ void tst_Recovery::copyAfterPauseGoneAfterSave()
         TProgramFixture p({file});
         TForm2* doc = Form1->ActiveMDIChild();
         QVERIFY(doc);
-        doc->Quelltext->moveCursor(QTextCursor::End);
+        doc->Quelltext->SetSelStart(int(doc->Quelltext->TextLength()));
         for (const QChar c : QStringLiteral("Grüße"))
             QTest::sendKeyEvent(QTest::Click, doc->Quelltext, Qt::Key_unknown, QString(c), Qt::NoModifier);
         const QString copy = recovery.Store().CopyPath(doc->DocumentRecovery()->Id());
@@ -406,7 +406,7 @@ void tst_Recovery::restore()
 
         // Typed into, it takes its copy again, and saving ends it.
         recovery.IdleMs = 100;
-        html->Quelltext->moveCursor(QTextCursor::End);
+        html->Quelltext->SetSelStart(int(html->Quelltext->TextLength()));
         QTest::keyClick(html->Quelltext, Qt::Key_X);
         QTRY_VERIFY(!html->DocumentRecovery()->Waiting());
         recovery.Flush();

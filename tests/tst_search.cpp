@@ -14,10 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 
 class tst_Search : public QObject {
     Q_OBJECT
@@ -65,7 +63,16 @@ private:
         for (int i = 0; i < boxes.size(); ++i)
             boxes[i]->setChecked(options & (1 << i));
     }
-    static QString Selected(TForm2* doc) { return doc->Quelltext->textCursor().selectedText(); }
+    static QString Selected(TForm2* doc) { return doc->Quelltext->SelText(); }
+    // The selection's start and whether there is one, in document positions.
+    static qsizetype SelectionStart(TForm2* doc)
+    {
+        return qMin(doc->Quelltext->AnchorPosition(), doc->Quelltext->CaretPosition());
+    }
+    static bool HasSelection(TForm2* doc)
+    {
+        return doc->Quelltext->AnchorPosition() != doc->Quelltext->CaretPosition();
+    }
 };
 
 namespace {
@@ -132,7 +139,7 @@ void tst_Search::ctrlFTypeEnterSelectsTheMatch()
     QCOMPARE(d->SearchText->currentText(), QStringLiteral("zwei"));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QTest::keyClick(d->SearchText->lineEdit(), Qt::Key_Return);
-    QCOMPARE(doc->Quelltext->textCursor().selectionStart(), 15);
+    QCOMPARE(SelectionStart(doc), 15);
     QCOMPARE(Selected(doc), QStringLiteral("zwei"));
 
     // A selection over a line break does not become the search text.
@@ -141,7 +148,7 @@ void tst_Search::ctrlFTypeEnterSelectsTheMatch()
     QCOMPARE(d->SearchText->currentText(), QStringLiteral("zwei"));
     QTest::keyClicks(d->SearchText->lineEdit(), "drei");
     QTest::keyClick(d->SearchText->lineEdit(), Qt::Key_Enter);
-    QCOMPARE(doc->Quelltext->textCursor().selectionStart(), 20);
+    QCOMPARE(SelectionStart(doc), 20);
     // The text takes keys while the dialog is open.
     QTest::keyClicks(doc->Quelltext, "X");
     QCOMPARE(doc->Quelltext->Text(), QByteArray("eins zwei\r\neins zwei X zwei"));
@@ -158,23 +165,23 @@ void tst_Search::nextAndPreviousWrapQuietly()
     QList<int> starts;
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(doc->Quelltext, Qt::Key_G, Qt::ControlModifier);
-        starts << doc->Quelltext->textCursor().selectionStart();
+        starts << SelectionStart(doc);
         QCOMPARE(Selected(doc), QStringLiteral("ab"));
     }
     QCOMPARE(starts, QList<int>({0, 3, 6, 0}));
     QCOMPARE(d->Notice->text(), QStringLiteral("Suche am Textanfang fortgesetzt."));
     QCOMPARE(P->Ui.Messages.size(), 0);
     QTest::keyClick(doc->Quelltext, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(doc->Quelltext->textCursor().selectionStart(), 6);
+    QCOMPARE(SelectionStart(doc), 6);
     QCOMPARE(d->Notice->text(), QStringLiteral("Suche am Textende fortgesetzt."));
     QTest::keyClick(doc->Quelltext, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(doc->Quelltext->textCursor().selectionStart(), 3);
+    QCOMPARE(SelectionStart(doc), 3);
     QCOMPARE(d->Notice->text(), QString());
     d->show();
     QTest::mouseClick(d->FindNextButton, Qt::LeftButton);
-    QCOMPARE(doc->Quelltext->textCursor().selectionStart(), 6);
+    QCOMPARE(SelectionStart(doc), 6);
     QTest::mouseClick(d->FindNextButton, Qt::LeftButton);
-    QCOMPARE(doc->Quelltext->textCursor().selectionStart(), 0);
+    QCOMPARE(SelectionStart(doc), 0);
     QCOMPARE(d->Notice->text(), QStringLiteral("Suche am Textanfang fortgesetzt."));
     QCOMPARE(P->Ui.Messages.size(), 0);
 }
@@ -192,14 +199,14 @@ void tst_Search::messages()
     QTest::mouseClick(d->FindNextButton, Qt::LeftButton);
     QCOMPARE(P->Ui.Messages.size(), 1);
     QCOMPARE(P->Ui.Messages[0].Text, QStringLiteral("Der Text „xyz“ wurde nicht gefunden."));
-    QCOMPARE(doc->Quelltext->textCursor().hasSelection(), false);
+    QCOMPARE(HasSelection(doc), false);
 
     Fill(d, "b(", QString(), Regex);
     QTest::mouseClick(d->FindNextButton, Qt::LeftButton);
     QCOMPARE(P->Ui.Messages.size(), 2);
     QVERIFY2(P->Ui.Messages[1].Text.startsWith(QStringLiteral("Der reguläre Ausdruck „b(“ ist ungültig: ")),
              qPrintable(P->Ui.Messages[1].Text));
-    QCOMPARE(doc->Quelltext->textCursor().hasSelection(), false);
+    QCOMPARE(HasSelection(doc), false);
 }
 
 void tst_Search::replace_data()
@@ -323,9 +330,7 @@ void tst_Search::dialogMovesOutOfTheMatchsWay()
     TSearchDialog* d = Dialog();
     Fill(d, "Treffer", QString(), 0);
     auto matchOnScreen = [&] {
-        QTextCursor start = memo->textCursor();
-        start.setPosition(start.selectionStart());
-        QRect r = memo->cursorRect(start).united(memo->cursorRect());
+        QRect r = memo->PositionRect(SelectionStart(doc)).united(memo->PositionRect(memo->CaretPosition()));
         r.moveTopLeft(memo->viewport()->mapToGlobal(r.topLeft()));
         return r;
     };
@@ -351,14 +356,14 @@ void tst_Search::actsOnTheActiveWindow()
     TSearchDialog* d = Dialog();
     Fill(d, "Wort", QString(), 0);
     QTest::mouseClick(d->FindNextButton, Qt::LeftButton);
-    QCOMPARE(second->Quelltext->textCursor().selectionStart(), 10);
-    QCOMPARE(first->Quelltext->textCursor().hasSelection(), false);
+    QCOMPARE(SelectionStart(second), 10);
+    QCOMPARE(HasSelection(first), false);
     second->Close();
     TProgramFixture::ProcessEvents();
     QCOMPARE(Form1->ActiveMDIChild(), first);
     QVERIFY(d->isVisible());
     QTest::mouseClick(d->FindNextButton, Qt::LeftButton);
-    QCOMPARE(first->Quelltext->textCursor().selectionStart(), 5);
+    QCOMPARE(SelectionStart(first), 5);
     QCOMPARE(Selected(first), QStringLiteral("Wort"));
     // With no document window left the dialog finds nothing and says nothing.
     first->Close();
@@ -409,15 +414,14 @@ void tst_Search::goToLine()
     if (line == 0) {
         QCOMPARE(P->Ui.Messages.size(), 1);
         QCOMPARE(P->Ui.Messages[0].Text, QStringLiteral("Die Zeilennummer muß zwischen 1 und 400 liegen."));
-        QCOMPARE(memo->textCursor().position(), 20);
+        QCOMPARE(memo->CaretPosition(), 20);
         return;
     }
     QCOMPARE(P->Ui.Messages.size(), 0);
-    const QTextCursor c = memo->textCursor();
-    QCOMPARE(c.hasSelection(), false);
-    QCOMPARE(c.blockNumber(), line - 1);
-    QCOMPARE(c.positionInBlock(), 0);
-    QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+    QCOMPARE(memo->AnchorPosition(), memo->CaretPosition());
+    QCOMPARE(memo->LineOf(memo->CaretPosition()), line - 1);
+    QCOMPARE(memo->CaretPosition() - memo->LineStart(line - 1), 0);
+    QVERIFY(memo->viewport()->rect().contains(memo->PositionRect(memo->CaretPosition())));
     QVERIFY(memo->Text().mid(memo->SelStart()).startsWith("Zeile " + QByteArray::number(line)));
 }
 

@@ -48,7 +48,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 
 #include <algorithm>
 #include <QWebEngineView>
@@ -501,7 +500,7 @@ void TSession::EnsureTextFocus(TDocModel& d)
         return;
     // Where the caret is, when it is in view.
     QWidget* vp = d.Form->Quelltext->viewport();
-    QPoint at = d.Form->Quelltext->cursorRect().center();
+    QPoint at = d.Form->Quelltext->PositionRect(d.Form->Quelltext->CaretPosition()).center();
     if (!vp->rect().contains(at))
         at = QPoint(Below(vp->width()), Below(vp->height()));
     QTest::mouseClick(vp, Qt::LeftButton, {}, at);
@@ -588,9 +587,9 @@ void TSession::ProgramInsert(TDocModel& d, const QByteArray& with)
 // the memo and only checks that it lies on a character boundary.
 void TSession::TakeCaretFromMemo(TDocModel& d, const QString& why)
 {
-    const QTextCursor c = d.Form->Quelltext->textCursor();
-    const int caret = TextIndex(d, c.position());
-    const int anchor = TextIndex(d, c.anchor());
+    const TMemo* memo = d.Form->Quelltext;
+    const int caret = TextIndex(d, int(memo->CaretPosition()));
+    const int anchor = TextIndex(d, int(memo->AnchorPosition()));
     Check(caret >= 0 && caret <= d.Text.size() && anchor >= 0 && anchor <= d.Text.size(),
           QStringLiteral("%1: the caret lies outside the text").arg(why));
     Check(!OnLineBreak(d, caret) && !OnLineBreak(d, anchor),
@@ -726,9 +725,8 @@ void TSession::CheckDoc(TDocModel& d)
     Same(f->PageControl1->currentWidget() == f->TabSheet2, d.Preview, who + QStringLiteral("preview in front"));
     for (int i = 0; i <= 2; ++i)
         Same(f->Quelltext->ColorRules()->Items(i)->Enabled, d.Colours, who + QStringLiteral("colour rule %1").arg(i));
-    const QTextCursor c = f->Quelltext->textCursor();
-    Same(c.position(), DocPosition(d, d.Caret), who + QStringLiteral("caret"));
-    Same(c.anchor(), DocPosition(d, d.Anchor), who + QStringLiteral("selection anchor"));
+    Same(int(f->Quelltext->CaretPosition()), DocPosition(d, d.Caret), who + QStringLiteral("caret"));
+    Same(int(f->Quelltext->AnchorPosition()), DocPosition(d, d.Anchor), who + QStringLiteral("selection anchor"));
 }
 
 // One above the other, each as wide as the client area, together filling it.
@@ -1136,10 +1134,10 @@ void TSession::Undo()
     d->Run = TDocModel::rnNone;
     Same(d->Form->Quelltext->Text(), d->Text, QStringLiteral("#%1 text after undo").arg(d->Serial));
     // Where the caret lands is the control's choice.
-    const QTextCursor c = d->Form->Quelltext->textCursor();
+    const TMemo* memo = d->Form->Quelltext;
     d->Caret = d->Anchor = 0;
-    const int caret = TextIndex(*d, c.position());
-    const int anchor = TextIndex(*d, c.anchor());
+    const int caret = TextIndex(*d, int(memo->CaretPosition()));
+    const int anchor = TextIndex(*d, int(memo->AnchorPosition()));
     Check(caret >= 0 && anchor >= 0 && !OnLineBreak(*d, caret) && !OnLineBreak(*d, anchor),
           QStringLiteral("the caret after undo lies outside the text or inside a line break"));
     d->Caret = caret;

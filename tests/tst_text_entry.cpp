@@ -19,8 +19,6 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 
 using namespace EditDriver;
 
@@ -103,9 +101,8 @@ void tst_TextEntry::Open(const QString& ext)
 QString tst_TextEntry::ScreenText() const
 {
     QStringList lines;
-    const QTextDocument* doc = Doc->Quelltext->document();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        lines.append(b.text());
+    for (int line = 0; line < Doc->Quelltext->LineCount(); ++line)
+        lines.append(Doc->Quelltext->LineText(line));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -141,7 +138,8 @@ void tst_TextEntry::Enter(TWay way, const QString& text)
         QMimeData data;
         data.setText(text);
         QWidget* viewport = Doc->Quelltext->viewport();
-        const QPoint at(viewport->width() - 20, Doc->Quelltext->cursorRect().center().y());
+        const QRect caret = Doc->Quelltext->PositionRect(Doc->Quelltext->CaretPosition());
+        const QPoint at(viewport->width() - 20, caret.center().y());
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &enter);
         QVERIFY(enter.isAccepted());

@@ -68,6 +68,8 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
         if (c.anchor() != FRunEnd || c.position() != FRunEnd)
             EndRun();
     });
+    connect(document(), &QTextDocument::contentsChange, this, [this] { emit TextChanged(); });
+    connect(document(), &QTextDocument::modificationChanged, this, &TMemo::ModifiedChanged);
     SetWordWrap(true);
     SetScrollBars(ssVertical);
 }
@@ -1063,4 +1065,100 @@ int TMemo::CursorPosFromIndex(qint64 index) const
     const qint64 offset = index - (qint64(b.position()) + lo);
     const int textLength = b.length() - 1;
     return b.position() + static_cast<int>(qMin<qint64>(offset, textLength));
+}
+
+namespace {
+
+// The document's block holding a position, a position past the end taken
+// for the end.
+QTextBlock BlockAt(const QTextDocument* doc, qsizetype position)
+{
+    return doc->findBlock(int(std::clamp<qsizetype>(position, 0, doc->characterCount() - 1)));
+}
+
+} // namespace
+
+int TMemo::LineCount() const
+{
+    return document()->blockCount();
+}
+
+QString TMemo::LineText(int line) const
+{
+    return document()->findBlockByNumber(line).text();
+}
+
+qsizetype TMemo::LineStart(int line) const
+{
+    const QTextBlock b = document()->findBlockByNumber(line);
+    return b.isValid() ? b.position() : document()->characterCount() - 1;
+}
+
+int TMemo::LineOf(qsizetype position) const
+{
+    return BlockAt(document(), position).blockNumber();
+}
+
+qsizetype TMemo::CaretPosition() const
+{
+    return textCursor().position();
+}
+
+qsizetype TMemo::AnchorPosition() const
+{
+    return textCursor().anchor();
+}
+
+QRect TMemo::PositionRect(qsizetype position) const
+{
+    QTextCursor c(document());
+    c.setPosition(int(std::clamp<qsizetype>(position, 0, document()->characterCount() - 1)));
+    return cursorRect(c);
+}
+
+qsizetype TMemo::PositionAt(const QPoint& point) const
+{
+    return cursorForPosition(point).position();
+}
+
+int TMemo::RowOf(qsizetype position) const
+{
+    const QTextBlock b = BlockAt(document(), position);
+    int row = b.firstLineNumber();
+    // A block never laid out counts as one row, as the scroll bar counts it.
+    const QTextLayout* layout = b.layout();
+    if (layout && layout->lineCount() > 0) {
+        const int inBlock = int(std::clamp<qsizetype>(position - b.position(), 0, b.length() - 1));
+        const QTextLine l = layout->lineForTextPosition(inBlock);
+        if (l.isValid())
+            row += l.lineNumber();
+    }
+    return row;
+}
+
+qsizetype TMemo::RowStart(int row) const
+{
+    const QTextBlock b = document()->findBlockByLineNumber(qMax(0, row));
+    if (!b.isValid())
+        return document()->characterCount() - 1;
+    const QTextLayout* layout = b.layout();
+    const int inBlock = row - b.firstLineNumber();
+    if (layout && inBlock > 0 && inBlock < layout->lineCount())
+        return b.position() + layout->lineAt(inBlock).textStart();
+    return b.position();
+}
+
+int TMemo::TopRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int TMemo::LastTopRow() const
+{
+    return verticalScrollBar()->maximum();
+}
+
+void TMemo::SetTopRow(int row)
+{
+    verticalScrollBar()->setValue(row);
 }

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QPlainTextEdit>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -163,6 +165,47 @@ public:
     // line break maps to the end of that line.
     int CursorPosFromIndex(qint64 index) const;
 
+    // --- lines, rows and places in the view ---
+    // What the program and its tests ask of the text's shape and of where
+    // things show, in the memo's own terms, so that no one outside reaches
+    // into the edit control's text objects. Positions here are document
+    // positions as the search uses them (a line break counts one); a
+    // position past the end stands for the end. Lines count from 0 and
+    // split at line breaks; rows are the lines as shown, a line that word
+    // wrap breaks taking several, counted from the text's first row. Every
+    // call costs what one line or one row costs, never a walk over the text.
+    // Rectangles and points are in the viewport's coordinates.
+    //
+    // The number of lines: one more than there are line breaks.
+    int LineCount() const;
+    // The characters of a line, without its line break.
+    QString LineText(int line) const;
+    // The position of a line's first character.
+    qsizetype LineStart(int line) const;
+    // The line a position lies in; the end of a line (before its line break)
+    // is in it. A position's column is its distance from LineStart.
+    int LineOf(qsizetype position) const;
+    // The two ends of the selection: the caret, where keys act and the
+    // caret shows, and the anchor, where the selection began. Equal when
+    // nothing is selected.
+    qsizetype CaretPosition() const;
+    qsizetype AnchorPosition() const;
+    // The caret's rectangle as it would stand at a position.
+    QRect PositionRect(qsizetype position) const;
+    // The position whose caret place lies nearest to a point.
+    qsizetype PositionAt(const QPoint& point) const;
+    // The row a position shows in; a position where word wrap breaks a line
+    // shows at the start of the next row.
+    int RowOf(qsizetype position) const;
+    // The position of a row's first character.
+    qsizetype RowStart(int row) const;
+    // Vertical scrolling in rows: the row at the top of the view, the last
+    // row that can be there (the view scrolled to the end), and scrolling a
+    // row to the top as far as the view scrolls.
+    int TopRow() const;
+    int LastTopRow() const;
+    void SetTopRow(int row);
+
     // Decodes file bytes into the document's form (line breaks as '\n').
     static QString ToDocumentText(const QByteArray& bytes);
     static QString ToDocumentText(const char* bytes, qsizetype size);
@@ -180,6 +223,12 @@ public:
     // are the edit control's as usual.
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
+
+signals:
+    // Every change of the text, by any means, as it is made.
+    void TextChanged();
+    // The modified flag was set or cleared.
+    void ModifiedChanged(bool modified);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

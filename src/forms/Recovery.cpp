@@ -15,7 +15,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QTextDocument>
 
 #include <cerrno>
 #include <climits>
@@ -221,9 +220,9 @@ TDocumentRecovery::TDocumentRecovery(TForm2* form, TRecovery* recovery)
     FGap.setSingleShot(true);
     connect(&FIdle, &QTimer::timeout, this, [this] { Snapshot(); });
     connect(&FGap, &QTimer::timeout, this, [this] { Snapshot(); });
-    QTextDocument* doc = form->Quelltext->document();
-    connect(doc, &QTextDocument::contentsChange, this, [this] { Changed(); });
-    connect(doc, &QTextDocument::modificationChanged, this, [this](bool modified) {
+    TMemo* memo = form->Quelltext;
+    connect(memo, &TMemo::TextChanged, this, [this] { Changed(); });
+    connect(memo, &TMemo::ModifiedChanged, this, [this](bool modified) {
         if (modified)
             Changed();
         else

@@ -42,6 +42,18 @@ QComboBox* HistoryBox(QWidget* parent, const char* name)
     return box;
 }
 
+// The selection's ends in document positions, the earlier first: where a
+// search goes on from and what a replacement may take.
+struct TSelection {
+    qsizetype Start;
+    qsizetype End;
+    explicit TSelection(const TMemo* memo)
+        : Start(qMin(memo->AnchorPosition(), memo->CaretPosition())),
+          End(qMax(memo->AnchorPosition(), memo->CaretPosition()))
+    {
+    }
+};
+
 } // namespace
 
 TSearchDialog* TSearchDialog::Instance(QWidget* owner)
@@ -130,8 +142,8 @@ void TSearchDialog::ShowFor(bool replace)
 {
     SetReplaceMode(replace);
     if (TMemo* memo = Target ? Target() : nullptr) {
-        const QString selected = memo->textCursor().selectedText();
-        if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
+        const QString selected = memo->SelText();
+        if (!selected.isEmpty() && !selected.contains(QLatin1Char('\n')))
             SearchText->setEditText(selected);
     }
     Notice->clear();
@@ -196,8 +208,10 @@ void TSearchDialog::Say(const QString& notice, TMemo* memo)
 {
     Notice->setText(notice);
     // With the dialog closed the notice shows by the caret, for a moment.
-    if (!isVisible() && memo && memo->isVisible() && !notice.isEmpty())
-        QToolTip::showText(memo->viewport()->mapToGlobal(memo->cursorRect().bottomRight()), notice, memo);
+    if (!isVisible() && memo && memo->isVisible() && !notice.isEmpty()) {
+        const QRect caret = memo->PositionRect(memo->CaretPosition());
+        QToolTip::showText(memo->viewport()->mapToGlobal(caret.bottomRight()), notice, memo);
+    }
 }
 
 void TSearchDialog::NotFound()
@@ -214,10 +228,10 @@ bool TSearchDialog::Find(bool forward)
     const std::unique_ptr<TTextSearch> search = Prepare();
     if (!search)
         return false;
-    const QTextCursor c = memo->textCursor();
+    const TSelection c(memo);
     const QStringView text = memo->FlatText();
-    const TFindResult r = forward ? ::FindNext(*search, text, c.selectionStart(), c.selectionEnd())
-                                  : ::FindPrevious(*search, text, c.selectionStart(), c.selectionEnd());
+    const TFindResult r = forward ? ::FindNext(*search, text, c.Start, c.End)
+                                  : ::FindPrevious(*search, text, c.Start, c.End);
     if (!r.Match.Found()) {
         Say(QString(), memo);
         NotFound();
@@ -236,9 +250,7 @@ void TSearchDialog::KeepClear(TMemo* memo)
 {
     if (!isVisible())
         return;
-    QTextCursor start = memo->textCursor();
-    start.setPosition(start.selectionStart());
-    QRect match = memo->cursorRect(start).united(memo->cursorRect());
+    QRect match = memo->PositionRect(TSelection(memo).Start).united(memo->PositionRect(memo->CaretPosition()));
     match.moveTopLeft(memo->viewport()->mapToGlobal(match.topLeft()));
     const QRect frame = frameGeometry();
     if (!frame.intersects(match))
@@ -270,10 +282,10 @@ void TSearchDialog::ReplaceOne()
     if (!search)
         return;
     Remember(ReplaceText);
-    const QTextCursor c = memo->textCursor();
+    const TSelection c(memo);
     const QStringView text = memo->FlatText();
-    const TSearchMatch m = search->FindForward(text, c.selectionStart(), text.size());
-    if (c.hasSelection() && m.Found() && m.Start == c.selectionStart() && m.End() == c.selectionEnd()) {
+    const TSearchMatch m = search->FindForward(text, c.Start, text.size());
+    if (c.Start != c.End && m.Found() && m.Start == c.Start && m.End() == c.End) {
         const QString replacement = search->Replacement(text, m, memo->Admissible(ReplaceText->currentText()));
         memo->Replace({{m.Start, m.Length, replacement}});
     }
@@ -289,11 +301,11 @@ int TSearchDialog::ReplaceEverything()
     if (!search)
         return 0;
     Remember(ReplaceText);
-    const QTextCursor c = memo->textCursor();
-    const bool inSelection = InSelection->isChecked() && c.hasSelection();
+    const TSelection c(memo);
+    const bool inSelection = InSelection->isChecked() && c.Start != c.End;
     const QStringView text = memo->FlatText();
-    const qsizetype from = inSelection ? c.selectionStart() : 0;
-    const qsizetype to = inSelection ? c.selectionEnd() : text.size();
+    const qsizetype from = inSelection ? c.Start : 0;
+    const qsizetype to = inSelection ? c.End : text.size();
     // The replacement is admitted once, before the groups go in: they are
     // the text's own characters already.
     const std::vector<TReplacement> all =

@@ -29,7 +29,6 @@
 #include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QTextBlock>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -700,8 +699,8 @@ void TForm2::Ersetzen1Click(QObject*)
 void TForm2::GehezuZeile1Click(QObject*)
 {
     const QString caption = QStringLiteral("Gehe zu Zeile");
-    const int lines = Quelltext->document()->blockCount();
-    QString value = QString::number(Quelltext->textCursor().blockNumber() + 1);
+    const int lines = Quelltext->LineCount();
+    QString value = QString::number(Quelltext->LineOf(Quelltext->CaretPosition()) + 1);
     if (!Ui().InputQuery(caption, QStringLiteral("Zeilennummer (1 bis %1):").arg(lines), value))
         return;
     bool ok = false;
@@ -711,7 +710,7 @@ void TForm2::GehezuZeile1Click(QObject*)
                         MB_OK + MB_ICONWARNING);
         return;
     }
-    Quelltext->setTextCursor(QTextCursor(Quelltext->document()->findBlockByNumber(line - 1)));
+    Quelltext->SelectRange(Quelltext->LineStart(line - 1), 0);
 }
 
 // --- Fenster ---
