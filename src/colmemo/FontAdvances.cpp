@@ -42,11 +42,17 @@ QTextOption LayoutOption(qreal tabDistance)
     return option;
 }
 
-void LayOutLine(QTextLayout& layout, qreal tabDistance, qreal firstTab)
+void LayOutLine(QTextLayout& layout, qreal extent, qreal tabDistance, qreal firstTab)
 {
     QTextOption option = LayoutOption(tabDistance);
-    if (firstTab > 0)
-        option.setTabs({QTextOption::Tab(firstTab, QTextOption::LeftTab)});
+    if (layout.text().contains(QLatin1Char('\t'))) {
+        QList<QTextOption::Tab> stops;
+        if (firstTab > 0)
+            stops.append(QTextOption::Tab(firstTab, QTextOption::LeftTab));
+        for (int k = 1; k * tabDistance <= extent + tabDistance; ++k)
+            stops.append(QTextOption::Tab(k * tabDistance, QTextOption::LeftTab));
+        option.setTabs(stops);
+    }
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     layout.beginLayout();
@@ -63,7 +69,7 @@ TAdvanceTable MakeAdvanceTable(const QFont& font, qreal devicePixelRatio, qreal 
     TAdvanceTable table;
     for (int b = 0; b < 256; ++b) {
         QTextLayout layout(QString(QChar(Ansi::ToUnicode((unsigned char)b))), layoutFont, &device);
-        LayOutLine(layout, tabDistance);
+        LayOutLine(layout, 2 * tabDistance, tabDistance);
         table.Width[b] = layout.lineAt(0).cursorToX(1);
     }
     table.TabDistance = table.Width[(unsigned char)'\t'];

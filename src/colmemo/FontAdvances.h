@@ -34,9 +34,13 @@ QImage LayoutDevice(qreal devicePixelRatio);
 QTextOption LayoutOption(qreal tabDistance = kTabDistance);
 
 // Lays the layout's text out as one line, as the view does (the layout made
-// with LayoutFont for LayoutDevice). A `firstTab` above 0 puts the first tab
-// stop there; the stops after it are the regular ones.
-void LayOutLine(QTextLayout& layout, qreal tabDistance = kTabDistance, qreal firstTab = 0);
+// with LayoutFont for LayoutDevice). Its tab stops are listed one by one up
+// to `extent`, the x the line reaches: Qt's own stops, which it finds by a
+// rounded division, begin a tab a 128th of the distance early, and the text
+// core's are exact. A `firstTab` above 0 is a stop before the regular ones
+// (a stretch of a line that starts between two stops begins with a tab to
+// its place).
+void LayOutLine(QTextLayout& layout, qreal extent, qreal tabDistance = kTabDistance, qreal firstTab = 0);
 
 // The table of the font, as LayOutLine lays each byte (decoded from
 // Windows-1252) out on LayoutDevice(devicePixelRatio).

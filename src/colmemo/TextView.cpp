@@ -295,8 +295,9 @@ TTextView::TStretch TTextView::LayOut(std::int32_t d, double left, double right,
     const TUnits rightUnits = ToUnits(right);
     const std::int32_t limit = std::min(end, a + kMaxStretch);
     std::int32_t b = a;
-    for (TUnits x = xa; b < limit && x <= rightUnits; ++b)
-        x = advance(FCore.At(b), x);
+    TUnits xb = xa;
+    for (; b < limit && xb <= rightUnits; ++b)
+        xb = advance(FCore.At(b), xb);
     s.Start = a;
     s.End = b;
 
@@ -333,7 +334,7 @@ TTextView::TStretch TTextView::LayOut(std::int32_t d, double left, double right,
         }
         s.Layout->setFormats(ranges);
     }
-    FontAdvances::LayOutLine(*s.Layout, FontAdvances::kTabDistance, firstTab);
+    FontAdvances::LayOutLine(*s.Layout, double(xb - stop) / 64, double(FTab) / 64, firstTab);
     return s;
 }
 
