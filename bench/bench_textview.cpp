@@ -267,6 +267,8 @@ std::vector<TRow> HugeLineRows(bool wrap, int keys)
     view.View->viewport()->removeEventFilter(&counter);
     line.clear();
     view.View->SetCaretPosition(std::int32_t(bytes / 2));
+    QScrollBar* bar = view.View->verticalScrollBar();
+    bar->setValue(bar->value() + view.View->VisibleLineCount() / 2);
     Settle(view.View);
     std::vector<TRow> rows(2);
     rows[0].Measure = QStringLiteral("100 MB single line, wrap %1: opened to the end of the first paint").arg(wrap ? "on" : "off");

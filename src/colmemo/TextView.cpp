@@ -371,30 +371,36 @@ std::int32_t TTextView::PositionAt(const QPoint& point)
 
 // --- wrapping in parts ---
 
-void TTextView::WrapAround(std::int32_t pos, int displayLinesAfter)
+bool TTextView::WrapAround(std::int32_t pos, int displayLinesAfter)
 {
     TWrapIndex& wrap = FCore.Wrap();
     if (!wrap.Wrap() || wrap.AllKnown())
-        return;
+        return false;
+    bool computed = false;
     const TLineIndex& lines = FCore.Lines();
     const std::int32_t line = lines.LineOf(pos);
-    if (line > 0 && !wrap.Known(line - 1))
+    if (line > 0 && !wrap.Known(line - 1)) {
         wrap.Compute(line - 1, line);
+        computed = true;
+    }
     int shown = 0;
     for (std::int32_t l = line; l < lines.LineCount() && shown <= displayLinesAfter; ++l) {
-        if (!wrap.Known(l))
+        if (!wrap.Known(l)) {
             wrap.Compute(l, l + 1);
+            computed = true;
+        }
         const std::int32_t first = wrap.DisplayLineOf(lines.LineStart(l));
         const std::int32_t next =
             l + 1 < lines.LineCount() ? wrap.DisplayLineOf(lines.LineStart(l + 1)) : wrap.DisplayLineCount();
         shown += next - (l == line ? wrap.DisplayLineOf(pos) : first);
     }
     FTopPos = wrap.DisplayLineStart(wrap.DisplayLineOf(FTopPos));
+    return computed;
 }
 
-void TTextView::WrapVisible()
+bool TTextView::WrapVisible()
 {
-    WrapAround(FTopPos, VisibleLineCount() + 1);
+    return WrapAround(FTopPos, VisibleLineCount() + 1);
 }
 
 void TTextView::ScheduleSlices()
@@ -526,7 +532,8 @@ void TTextView::paintEvent(QPaintEvent* event)
     const QRect rect = event->rect();
     painter.fillRect(rect, palette().brush(QPalette::Base));
     painter.setPen(palette().color(QPalette::Text));
-    WrapVisible();
+    if (WrapVisible()) // display lines came: the scroll bar follows after the paint
+        QTimer::singleShot(0, this, [this] { UpdateScrollBars(); });
     const std::int32_t top = TopDisplayLine();
     const std::int32_t count = DisplayLineCount();
     const std::int32_t first = top + std::max(0, (rect.top() - kMargin) / FLineHeight);

@@ -144,10 +144,11 @@ private:
     std::int32_t PositionInLine(std::int32_t d, double x);
     double XOfPosition(std::int32_t pos);
 
-    // Wrapping: the lines around `line` (and as many as fill the view from
-    // the top) are computed first, the rest while idle.
-    void WrapAround(std::int32_t pos, int displayLinesAfter);
-    void WrapVisible();
+    // Wrapping: the lines around `pos` (and as many as fill the view from
+    // the top) are computed first, the rest while idle. True when any line
+    // was computed.
+    bool WrapAround(std::int32_t pos, int displayLinesAfter);
+    bool WrapVisible();
     void WrapSlice();
     void ScheduleSlices();
     // The scroll bars from the core's display-line count and the widths of
