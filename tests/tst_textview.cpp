@@ -88,6 +88,8 @@ class TestTextView : public QObject {
 private slots:
     void Navigation_data();
     void Navigation();
+    void PageKeys();
+    void CaretBlinks();
     void Editing_data();
     void Editing();
     void WordMovesAsQtEditControl_data();
@@ -162,6 +164,58 @@ void TestTextView::Navigation()
     QCOMPARE(w.View->AnchorPosition(), expectedAnchor);
     QCOMPARE(w.View->CaretPosition(), expectedCaret);
     QCOMPARE(w.View->Text(), Bytes(text));
+}
+
+// Page Down and Up move the caret and the view by the lines the window
+// shows, keeping the column; at the ends they go to the first or last line.
+void TestTextView::PageKeys()
+{
+    TViewWindow w(400, 200);
+    QVERIFY(w.Exposed());
+    QByteArray text;
+    for (int i = 0; i < 100; ++i)
+        text += "Zeile " + QByteArray::number(i).rightJustified(2, '0') + "\r\n"; // ten bytes a line
+    w.View->SetText(text);
+    TTextView* v = w.View;
+    const int page = v->VisibleLineCount();
+    QVERIFY(page >= 5 && page < 30);
+    v->SetCaretPosition(3);
+    Press(v, "PgDn");
+    QCOMPARE(v->CaretPosition(), page * 10 + 3);
+    QCOMPARE(v->TopDisplayLine(), page);
+    Press(v, "PgDn PgUp");
+    QCOMPARE(v->CaretPosition(), page * 10 + 3);
+    QCOMPARE(v->TopDisplayLine(), page);
+    Press(v, "S+PgUp");
+    QCOMPARE(v->AnchorPosition(), page * 10 + 3);
+    QCOMPARE(v->CaretPosition(), 3);
+    QCOMPARE(v->TopDisplayLine(), 0);
+    Press(v, "PgUp");
+    QCOMPARE(v->CaretPosition(), 3); // on the first line already: nothing moves
+    for (int i = 0; i < 100 / page + 1; ++i)
+        Press(v, "PgDn");
+    QCOMPARE(v->CaretPosition(), 1000); // the last line, empty: its only place
+    QCOMPARE(v->TopDisplayLine(), 101 - page);
+}
+
+// The caret shows where its line's layout puts it, and blinks.
+void TestTextView::CaretBlinks()
+{
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(300);
+    TViewWindow w(400, 120);
+    QVERIFY(w.Exposed());
+    w.View->SetText("abc def");
+    w.View->SetCaretPosition(4);
+    QTRY_VERIFY(w.View->hasFocus());
+    const QRect caret = w.View->CaretRect();
+    QCOMPARE(caret.x(), int(std::floor(w.View->TextOrigin() + const_cast<TTextCore&>(w.View->Core()).Wrap().XOf(4))));
+    const QColor ink = w.View->palette().color(QPalette::Text);
+    const auto shown = [&] { return w.Grab().pixelColor(caret.x(), caret.y() + caret.height() / 2) == ink; };
+    QTRY_VERIFY(shown());
+    QTRY_VERIFY(!shown());
+    QTRY_VERIFY(shown());
+    QApplication::setCursorFlashTime(flash);
 }
 
 void TestTextView::Editing_data()
