@@ -1,10 +1,11 @@
-// The text view against the goals, as far as the view alone reaches
-// them: from a typed key to the end of the paint that shows it, in single
-// lines of 1 MB (word wrap on and off), 5 MB and 100 MB and in a normal
-// file, and the opening of a 100 MB line. Each row prints the measured
-// value, its goal, PASS or FAIL and, where the plain control can take the
-// text at all, a plain QPlainTextEdit measured in the same run and the ratio
-// to it. The median of the keys is taken (the machine is shared).
+// The text view against the goals set for the text store and view of our
+// own, as far as the view alone reaches them: from a typed key to the end of
+// the paint that shows it, in single lines of 1 MB (word wrap on and off),
+// 5 MB and 100 MB and in a normal file, and the opening of a 100 MB line.
+// Each row prints the measured value, its goal, PASS or FAIL and, where the
+// plain control can take the text at all, a plain QPlainTextEdit measured in
+// the same run and the ratio to it. The median of the keys is taken (the
+// machine is shared).
 //
 // A plain driver, no Google Benchmark: each figure is a key to the end of a
 // paint, and a row needs both controls measured alternately.
