@@ -320,24 +320,32 @@ void TestTextView::PaintsTheCoreDisplayLines_data()
 {
     QTest::addColumn<bool>("wrap");
     QTest::addColumn<QFont>("font");
-    QTest::newRow("Umbruch, fester Zeichenabstand") << true << QFont("Courier New", 10);
-    QTest::newRow("Umbruch, Proportionalschrift") << true << QFont("Liberation Sans", 11);
-    QTest::newRow("ohne Umbruch") << false << QFont("Liberation Sans", 11);
+    QTest::addColumn<bool>("toggled"); // wrap switched after the text came
+    QTest::newRow("Umbruch, fester Zeichenabstand") << true << QFont("Courier New", 10) << false;
+    QTest::newRow("Umbruch, Proportionalschrift") << true << QFont("Liberation Sans", 11) << false;
+    QTest::newRow("ohne Umbruch") << false << QFont("Liberation Sans", 11) << false;
+    QTest::newRow("Umbruch eingeschaltet") << true << QFont("Liberation Sans", 11) << true;
+    QTest::newRow("Umbruch ausgeschaltet") << false << QFont("Courier New", 10) << true;
 }
 
 void TestTextView::PaintsTheCoreDisplayLines()
 {
     QFETCH(bool, wrap);
     QFETCH(QFont, font);
+    QFETCH(bool, toggled);
     TViewWindow w(330, 260, font);
     QVERIFY(w.Exposed());
     w.View->clearFocus(); // no caret in the picture
-    w.View->SetWordWrap(wrap);
+    w.View->SetWordWrap(toggled ? !wrap : wrap);
     QByteArray text;
     for (int i = 0; i < 12; ++i)
         text += "Absatz " + QByteArray::number(i) + ": ein Text mit W\xf6rtern, die umbrechen, "
                 + QByteArray(i % 3 == 0 ? "und ein Langeswortohneendeundohneleerzeichen" : "kurz") + "\r\n";
     w.View->SetText(text);
+    if (toggled) {
+        w.Grab();
+        w.View->SetWordWrap(wrap);
+    }
     const QImage shown = w.Grab();
 
     const TTextCore& core = w.View->Core();
@@ -396,9 +404,16 @@ void TestTextView::LongLineScrolledToItsEnd()
     const auto coreX = [&](int pos) { return const_cast<TTextCore&>(core).Wrap().XOf(pos); };
     QCOMPARE(v->CaretRect().x(), int(std::floor(v->TextOrigin() + coreX(line.size()))));
     // The tail, drawn by the painter alone where the core puts it, is what
-    // the view shows there.
+    // the view shows there; the paint laid out no more than the window's
+    // width of the line.
     v->clearFocus();
+    int longest = 0;
+    v->SetFormatHook([&](std::int32_t, std::int32_t start, std::int32_t end, QVector<QTextLayout::FormatRange>&) {
+        longest = std::max(longest, end - start);
+    });
     const QImage shown = w.Grab();
+    QVERIFY(longest > 20);
+    QVERIFY2(longest < 150, qPrintable(QString::number(longest)));
     const int tail = int(line.size()) - 15;
     const QFont layoutFont = FontAdvances::LayoutFont(font);
     QImage expected(shown.size(), QImage::Format_RGB32);

@@ -183,7 +183,6 @@ void TTextView::FontChanged()
     FTab = std::max<TUnits>(1, ToUnits(FTable.TabDistance));
     const QFontMetricsF metrics(FLayoutFont, &FDevice);
     FLineHeight = std::max(1, int(std::ceil(metrics.height())));
-    FAscent = int(std::ceil(metrics.ascent()));
     const bool wrap = FCore.Wrap().Wrap();
     FCore.Wrap().SetAdvances(FTable);
     FWrapWidth = TextWidth();

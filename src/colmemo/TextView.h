@@ -182,7 +182,6 @@ private:
     QImage FDevice;
     qreal FDevicePixelRatio = 0;
     int FLineHeight = 1;
-    int FAscent = 1;
     int FWrapWidth = 0;
     TLineFormatHook FFormatHook;
 
