@@ -1,0 +1,201 @@
+#pragma once
+// TTextView: a scrolling view of a text core of its own, which it shows,
+// scrolls and edits.
+//
+// Only what shows is laid out: each visible display line through one
+// QTextLayout of just its visible stretch (in a line of megabytes without
+// word wrap, from the core's x checkpoint before the left edge), made with
+// the font settings the core's advance table was measured with, so that the
+// line breaks and x the core computes are those Qt paints. Every key, paint
+// and click costs what shows plus the edit's size and the core's index
+// updates, never a walk over the whole text.
+//
+// Positions are the core's: bytes of the Windows-1252 text, a line break
+// (CR LF) counting two. The caret never stands inside a line break: it is
+// one step for the caret keys, Backspace and Delete.
+#include "TextCore.h"
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QImage>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVector>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Formats for a stretch [start, end) of a display line that is about to be
+// painted, counted from `start`; they go into its layout, so the text is
+// drawn once in its colours.
+using TLineFormatHook = std::function<void(std::int32_t displayLine, std::int32_t start, std::int32_t end,
+                                           QVector<QTextLayout::FormatRange>& formats)>;
+
+class TTextView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TTextView(QWidget* parent = nullptr);
+    ~TTextView() override;
+
+    // --- text ---
+    // Windows-1252 bytes; every line break becomes CR LF. The caret goes to
+    // the start, the view to the top.
+    void SetText(const QByteArray& bytes);
+    QByteArray Text() const;
+    const TTextCore& Core() const { return FCore; }
+    // Replaces [pos, pos + removed) by bytes (line breaks as CR LF) as an
+    // edit of the user's; the caret goes behind the inserted bytes.
+    void Replace(std::int32_t pos, std::int32_t removed, const QByteArray& bytes);
+
+    // --- caret and selection ---
+    std::int32_t CaretPosition() const { return FCaret; }
+    std::int32_t AnchorPosition() const { return FAnchor; }
+    std::int32_t SelStart() const { return std::min(FCaret, FAnchor); }
+    std::int32_t SelEnd() const { return std::max(FCaret, FAnchor); }
+    bool HasSelection() const { return FCaret != FAnchor; }
+    QByteArray SelectedText() const;
+    // Both held to the text and out of line breaks; scrolled into view.
+    void SetSelection(std::int32_t anchor, std::int32_t caret);
+    void SetCaretPosition(std::int32_t pos) { SetSelection(pos, pos); }
+
+    // --- display ---
+    bool WordWrap() const { return FCore.Wrap().Wrap(); }
+    void SetWordWrap(bool on);
+    // The hook that colours the visible lines.
+    void SetFormatHook(TLineFormatHook hook);
+    // The display line at the top of the view.
+    std::int32_t TopDisplayLine() const;
+    // Whole display lines the view shows (at least one).
+    int VisibleLineCount() const;
+    int LineHeight() const { return FLineHeight; }
+    // Pixels from the viewport's left edge to the text's x 0, scrolling
+    // included.
+    int TextOrigin() const;
+    // The caret's place in the viewport as painted (from its line's layout).
+    QRect CaretRect();
+    // The position whose character lies under the viewport point (the
+    // nearest edge between characters).
+    std::int32_t PositionAt(const QPoint& point);
+    // Scrolls so that the caret shows.
+    void EnsureCaretVisible();
+
+    // --- wrapping in parts ---
+    // Whether display lines are still computed in idle slices.
+    bool WrapPending() const { return !FCore.Wrap().AllKnown(); }
+    // Computes all that is left at once (for tests and benchmarks).
+    void FinishWrap();
+
+    // Typed characters outside the code page enter as decimal character
+    // references while this is set, else as "?".
+    bool ForeignCharRefs = false;
+
+signals:
+    // After the text changed (every edit).
+    void TextEdited();
+    // After the caret or the selection moved.
+    void CaretMoved();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    using TUnits = std::int64_t; // 64ths of a pixel, as the core and Qt's layout count
+
+    // A display line's visible stretch, laid out.
+    struct TStretch {
+        std::int32_t DisplayLine = 0;
+        std::int32_t Start = 0; // the first byte laid out
+        std::int32_t End = 0;
+        double X = 0;    // the x of Start in the display line
+        int Prefix = 0;  // a leading tab that puts Start at X (tabs stay on the line's stops)
+        std::unique_ptr<QTextLayout> Layout;
+        // The x of a position of the stretch in the display line.
+        double XOf(std::int32_t pos) const;
+        // The position at the display line's x, held to the stretch.
+        std::int32_t PositionAt(double x) const;
+    };
+
+    // The font or the pixel ratio changed: a new table, every display line
+    // unknown.
+    void FontChanged();
+    // Display-line geometry.
+    int TextWidth() const;
+    double ScrollX() const;
+    std::int32_t DisplayLineCount() const { return FCore.Wrap().DisplayLineCount(); }
+    std::int32_t LastDisplayLineOfLine(std::int32_t d) const;
+    // Lays out the part of display line `d` between the display line's x
+    // `left` and `right`.
+    TStretch LayOut(std::int32_t d, double left, double right, bool formats);
+    // The display line's position at x (the hit of a point, of the goal
+    // column): a line that goes on in the next display line ends before its
+    // last character.
+    std::int32_t PositionInLine(std::int32_t d, double x);
+    double XOfPosition(std::int32_t pos);
+
+    // Wrapping: the lines around `pos` (and as many as fill the view from
+    // the top) are computed first, the rest while idle. True when any line
+    // was computed.
+    bool WrapAround(std::int32_t pos, int displayLinesAfter);
+    bool WrapVisible();
+    void WrapSlice();
+    void ScheduleSlices();
+    // The scroll bars from the core's display-line count and the widths of
+    // the visible lines; the top stays at its text position.
+    void UpdateScrollBars();
+    void SetTop(std::int32_t displayLine);
+
+    // Caret moves and edits.
+    void MoveCaret(std::int32_t pos, bool select, bool keepGoal = false);
+    void Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes);
+    void DeleteSelection();
+    std::int32_t StepLeft(std::int32_t pos) const;
+    std::int32_t StepRight(std::int32_t pos) const;
+    std::int32_t WordLeft(std::int32_t pos) const;
+    std::int32_t WordRight(std::int32_t pos) const;
+    std::int32_t VerticalMove(std::int32_t pos, int displayLines);
+    std::int32_t HomeOf(std::int32_t pos) const;
+    std::int32_t EndOf(std::int32_t pos) const;
+    std::int32_t Held(std::int32_t pos) const;
+    void RestartBlink();
+    void UpdateCaretArea();
+    void AutoScroll();
+    // The document's bytes [from, to) as characters.
+    QString Characters(std::int32_t from, std::int32_t to) const;
+
+    TTextCore FCore;
+    TAdvanceTable FTable;
+    TUnits FUnits[256] = {};
+    TUnits FTab = 80 * 64;
+    QFont FLayoutFont;
+    QImage FDevice;
+    qreal FDevicePixelRatio = 0;
+    int FLineHeight = 1;
+    int FWrapWidth = 0;
+    TLineFormatHook FFormatHook;
+
+    std::int32_t FCaret = 0;
+    std::int32_t FAnchor = 0;
+    double FGoalX = -1; // the column Up and Down keep, in pixels; -1: the caret's
+    std::int32_t FTopPos = 0; // the start of the top display line
+    double FWidest = 0;       // the widest line seen, for the horizontal range
+    bool FSyncingBars = false;
+
+    bool FCaretOn = true;
+    QTimer FBlink;
+    QTimer FSlices;
+    QTimer FAutoScroll;
+    QPoint FMousePoint;
+    bool FSelecting = false;
+};

@@ -1,0 +1,594 @@
+// The text view over the text core: keys, mouse and what it paints, driven
+// with real events in a window (offscreen).
+#include "AnsiText.h"
+#include "FontAdvances.h"
+#include "TextView.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+struct TViewWindow {
+    QWidget Window;
+    TTextView* View;
+
+    explicit TViewWindow(int width = 400, int height = 200, const QFont& font = QFont("Courier New", 10))
+        : View(new TTextView(&Window))
+    {
+        Window.resize(width, height);
+        View->setGeometry(0, 0, width, height);
+        View->setFont(font);
+        Window.show();
+        Window.activateWindow();
+        View->setFocus();
+    }
+    bool Exposed() { return QTest::qWaitForWindowExposed(&Window); }
+    // Makes the text area `width` pixels wide (between the margins).
+    void SetTextWidth(int width)
+    {
+        const int extra = View->width() - View->viewport()->width() + 8;
+        View->resize(width + extra, View->height());
+        QApplication::processEvents();
+    }
+    QImage Grab()
+    {
+        QApplication::processEvents();
+        return View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// Keys as the tables write them: "Right", "S+Left" (Shift), "C+Right"
+// (Ctrl), "CS+End", "'text'" (typed characters), "BS", "Del", "Enter",
+// "PgDn", "PgUp"; separated by blanks.
+void Press(QWidget* widget, const QString& keys)
+{
+    static const QMap<QString, Qt::Key> names{
+        {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},    {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+        {"Home", Qt::Key_Home},     {"End", Qt::Key_End},        {"PgUp", Qt::Key_PageUp},   {"PgDn", Qt::Key_PageDown},
+        {"BS", Qt::Key_Backspace},  {"Del", Qt::Key_Delete},     {"Enter", Qt::Key_Return},  {"Tab", Qt::Key_Tab},
+        {"A", Qt::Key_A}};
+    for (const QString& token : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (token.startsWith(QLatin1Char('\''))) {
+            for (const QChar c : token.mid(1, token.size() - 2)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(widget, &press);
+            }
+            continue;
+        }
+        Qt::KeyboardModifiers modifiers;
+        QString name = token;
+        const int plus = token.indexOf(QLatin1Char('+'));
+        if (plus > 0) {
+            if (token.left(plus).contains(QLatin1Char('S')))
+                modifiers |= Qt::ShiftModifier;
+            if (token.left(plus).contains(QLatin1Char('C')))
+                modifiers |= Qt::ControlModifier;
+            name = token.mid(plus + 1);
+        }
+        QVERIFY2(names.contains(name), qPrintable(name));
+        QTest::keyClick(widget, names.value(name), modifiers);
+    }
+}
+
+QByteArray Bytes(const QString& text)
+{
+    return Ansi::Encode(text);
+}
+
+} // namespace
+
+class TestTextView : public QObject {
+    Q_OBJECT
+private slots:
+    void Navigation_data();
+    void Navigation();
+    void PageKeys();
+    void CaretBlinks();
+    void Editing_data();
+    void Editing();
+    void WordMovesAsQtEditControl_data();
+    void WordMovesAsQtEditControl();
+    void PaintsTheCoreDisplayLines_data();
+    void PaintsTheCoreDisplayLines();
+    void LongLineScrolledToItsEnd_data();
+    void LongLineScrolledToItsEnd();
+    void ClickHitsCharacter_data();
+    void ClickHitsCharacter();
+    void MouseSelection();
+    void WrapsInIdleSlices();
+    void FormatsOfVisibleLinesOnly();
+};
+
+void TestTextView::Navigation_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("expectedAnchor");
+    QTest::addColumn<int>("expectedCaret");
+
+    const QString lines = QStringLiteral("abcdef\r\nab\r\nabcdef");
+    QTest::newRow("Rechts über Zeilenumbruch") << "ab\r\ncd" << false << 2 << 2 << "Right" << 4 << 4;
+    QTest::newRow("Links über Zeilenumbruch") << "ab\r\ncd" << false << 4 << 4 << "Left" << 2 << 2;
+    QTest::newRow("Rechts am Textende") << "ab" << false << 2 << 2 << "Right Right" << 2 << 2;
+    QTest::newRow("Umschalt+Rechts wählt aus") << "abcd" << false << 1 << 1 << "S+Right S+Right" << 1 << 3;
+    QTest::newRow("Umschalt+Links über Umbruch") << "ab\r\ncd" << false << 5 << 5 << "S+Left S+Left" << 5 << 2;
+    QTest::newRow("Links mit Auswahl an ihren Anfang") << "abcdef" << false << 1 << 4 << "Left" << 1 << 1;
+    QTest::newRow("Rechts mit Auswahl an ihr Ende") << "abcdef" << false << 4 << 1 << "Right" << 4 << 4;
+    QTest::newRow("Strg+Rechts") << "foo.bar  baz" << false << 0 << 0 << "C+Right C+Right C+Right" << 9 << 9;
+    QTest::newRow("Strg+Links über Umbruch") << "ab cd\r\n  ef" << false << 11 << 11 << "C+Left C+Left C+Left" << 5 << 5;
+    QTest::newRow("Umschalt+Strg+Rechts") << "eins zwei drei" << false << 0 << 0 << "CS+Right CS+Right" << 0 << 10;
+    QTest::newRow("Ab hält die Spalte") << lines << false << 5 << 5 << "Down Down" << 17 << 17;
+    QTest::newRow("Auf hält die Spalte") << lines << false << 17 << 17 << "Up Up" << 5 << 5;
+    QTest::newRow("Auf in der ersten Zeile bleibt") << lines << false << 3 << 3 << "Up" << 3 << 3;
+    QTest::newRow("Ab in der letzten Zeile bleibt") << lines << false << 14 << 14 << "Down" << 14 << 14;
+    QTest::newRow("Umschalt+Ab") << lines << false << 1 << 1 << "S+Down" << 1 << 9;
+    QTest::newRow("Pos1 und Ende") << lines << false << 9 << 9 << "End" << 10 << 10;
+    QTest::newRow("Pos1") << lines << false << 16 << 16 << "Home" << 12 << 12;
+    QTest::newRow("Strg+Ende") << lines << false << 3 << 3 << "C+End" << 18 << 18;
+    QTest::newRow("Strg+Pos1 mit Umschalt") << lines << false << 15 << 15 << "CS+Home" << 15 << 0;
+    // Ten characters a display line: "aaaa bbbb " and "cccc dddd".
+    const QString words = QStringLiteral("aaaa bbbb cccc dddd");
+    QTest::newRow("Ende in umbrochener Zeile vor dem Leerzeichen") << words << true << 2 << 2 << "End" << 9 << 9;
+    QTest::newRow("Pos1 in umbrochener Zeile") << words << true << 12 << 12 << "Home" << 10 << 10;
+    QTest::newRow("Ab in umbrochener Zeile") << words << true << 2 << 2 << "Down" << 12 << 12;
+    QTest::newRow("Ab über das Zeilenende hinaus") << "aaaaaaaaaaaaaa\r\naa" << true << 8 << 8 << "Down" << 14 << 14;
+    QTest::newRow("Auf ans Ende einer fortgesetzten Zeile") << words << true << 19 << 19 << "Up End" << 9 << 9;
+}
+
+void TestTextView::Navigation()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(int, expectedAnchor);
+    QFETCH(int, expectedCaret);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    w.View->SetWordWrap(wrap);
+    if (wrap)
+        w.SetTextWidth(80); // ten characters of 7.8 px
+    w.View->SetText(Bytes(text));
+    w.View->SetSelection(anchor, caret);
+    Press(w.View, keys);
+    QCOMPARE(w.View->AnchorPosition(), expectedAnchor);
+    QCOMPARE(w.View->CaretPosition(), expectedCaret);
+    QCOMPARE(w.View->Text(), Bytes(text));
+}
+
+// Page Down and Up move the caret and the view by the lines the window
+// shows, keeping the column; at the ends they go to the first or last line.
+void TestTextView::PageKeys()
+{
+    TViewWindow w(400, 200);
+    QVERIFY(w.Exposed());
+    QByteArray text;
+    for (int i = 0; i < 100; ++i)
+        text += "Zeile " + QByteArray::number(i).rightJustified(2, '0') + "\r\n"; // ten bytes a line
+    w.View->SetText(text);
+    TTextView* v = w.View;
+    const int page = v->VisibleLineCount();
+    QVERIFY(page >= 5 && page < 30);
+    v->SetCaretPosition(3);
+    Press(v, "PgDn");
+    QCOMPARE(v->CaretPosition(), page * 10 + 3);
+    QCOMPARE(v->TopDisplayLine(), page);
+    Press(v, "PgDn PgUp");
+    QCOMPARE(v->CaretPosition(), page * 10 + 3);
+    QCOMPARE(v->TopDisplayLine(), page);
+    Press(v, "S+PgUp");
+    QCOMPARE(v->AnchorPosition(), page * 10 + 3);
+    QCOMPARE(v->CaretPosition(), 3);
+    QCOMPARE(v->TopDisplayLine(), 0);
+    Press(v, "PgUp");
+    QCOMPARE(v->CaretPosition(), 3); // on the first line already: nothing moves
+    for (int i = 0; i < 100 / page + 1; ++i)
+        Press(v, "PgDn");
+    QCOMPARE(v->CaretPosition(), 1000); // the last line, empty: its only place
+    QCOMPARE(v->TopDisplayLine(), 101 - page);
+}
+
+// The caret shows where its line's layout puts it, and blinks.
+void TestTextView::CaretBlinks()
+{
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(300);
+    TViewWindow w(400, 120);
+    QVERIFY(w.Exposed());
+    w.View->SetText("abc def");
+    w.View->SetCaretPosition(4);
+    QTRY_VERIFY(w.View->hasFocus());
+    const QRect caret = w.View->CaretRect();
+    QCOMPARE(caret.x(), int(std::floor(w.View->TextOrigin() + const_cast<TTextCore&>(w.View->Core()).Wrap().XOf(4))));
+    const QColor ink = w.View->palette().color(QPalette::Text);
+    const auto shown = [&] { return w.Grab().pixelColor(caret.x(), caret.y() + caret.height() / 2) == ink; };
+    QTRY_VERIFY(shown());
+    QTRY_VERIFY(!shown());
+    QTRY_VERIFY(shown());
+    QApplication::setCursorFlashTime(flash);
+}
+
+void TestTextView::Editing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("expectedCaret");
+
+    QTest::newRow("Tippen") << "ab" << 1 << 1 << "'xy'" << QByteArray("axyb") << 3;
+    QTest::newRow("Tippen am Anfang") << "ab" << 0 << 0 << "'<'" << QByteArray("<ab") << 1;
+    QTest::newRow("Tippen ersetzt die Auswahl") << "abcd" << 1 << 3 << "'X'" << QByteArray("aXd") << 2;
+    QTest::newRow("Umlaut als ein Byte") << "ab" << 2 << 2 << "'äß'" << QByteArray("ab\xe4\xdf") << 4;
+    QTest::newRow("Zeichen außerhalb der Codepage") << "ab" << 2 << 2 << "'ω'" << QByteArray("ab?") << 3;
+    QTest::newRow("Tab") << "ab" << 1 << 1 << "Tab" << QByteArray("a\tb") << 2;
+    QTest::newRow("Enter fügt CR LF ein") << "ab" << 1 << 1 << "Enter" << QByteArray("a\r\nb") << 3;
+    QTest::newRow("Enter ersetzt die Auswahl") << "abc" << 0 << 2 << "Enter" << QByteArray("\r\nc") << 2;
+    QTest::newRow("Rücktaste") << "abc" << 2 << 2 << "BS" << QByteArray("ac") << 1;
+    QTest::newRow("Rücktaste am Zeilenanfang nimmt den Umbruch") << "ab\r\ncd" << 4 << 4 << "BS" << QByteArray("abcd") << 2;
+    QTest::newRow("Rücktaste am Textanfang") << "ab" << 0 << 0 << "BS" << QByteArray("ab") << 0;
+    QTest::newRow("Rücktaste löscht die Auswahl") << "ab\r\ncd" << 1 << 5 << "BS" << QByteArray("ad") << 1;
+    QTest::newRow("Entf") << "abc" << 1 << 1 << "Del" << QByteArray("ac") << 1;
+    QTest::newRow("Entf am Zeilenende nimmt den Umbruch") << "ab\r\ncd" << 2 << 2 << "Del" << QByteArray("abcd") << 2;
+    QTest::newRow("Entf am Textende") << "ab" << 2 << 2 << "Del" << QByteArray("ab") << 2;
+    QTest::newRow("Entf löscht die Auswahl") << "abcd" << 3 << 1 << "Del" << QByteArray("ad") << 1;
+    QTest::newRow("Zeile trennen und wieder zusammenfügen") << "abcd" << 2 << 2 << "Enter Enter BS Left Del"
+                                                            << QByteArray("abcd") << 2;
+    QTest::newRow("Tippen nach Strg+Ende") << "ab\r\ncd" << 0 << 0 << "C+End 'e'" << QByteArray("ab\r\ncde") << 7;
+    QTest::newRow("Auswahl mit Umschalt und Ersetzen") << "eins zwei" << 0 << 0 << "CS+Right 'X'"
+                                                       << QByteArray("Xzwei") << 1;
+}
+
+void TestTextView::Editing()
+{
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, expectedCaret);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    w.View->SetText(Bytes(text));
+    w.View->SetSelection(anchor, caret);
+    Press(w.View, keys);
+    QCOMPARE(w.View->Text(), expected);
+    QCOMPARE(w.View->CaretPosition(), expectedCaret);
+    QCOMPARE(w.View->AnchorPosition(), expectedCaret);
+    // The indexes followed: the lines are those of the text.
+    const TLineIndex& lines = w.View->Core().Lines();
+    QCOMPARE(lines.LineCount(), int(expected.count("\r\n")) + 1);
+    QCOMPARE(lines.LineEnd(lines.LineCount() - 1), int(expected.size()));
+}
+
+// Ctrl+Left and Ctrl+Right go where Qt's edit control goes, through a line
+// of every kind of character.
+void TestTextView::WordMovesAsQtEditControl_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Satzzeichen") << QStringLiteral("foo.bar  baz,,qux\n  next line");
+    QTest::newRow("Tags") << QStringLiteral("<a href=\"x.htm\">Link</a> (mehr)\n\n\tTab\tund\u00a0festes");
+    QTest::newRow("Umlaute und Zeichen") << QStringLiteral("Größe: 12 € — 'ja' ~x|y\\z ^_^");
+}
+
+void TestTextView::WordMovesAsQtEditControl()
+{
+    QFETCH(QString, text);
+    TViewWindow w(2000);
+    QVERIFY(w.Exposed());
+    QByteArray bytes = Ansi::Encode(text);
+    bytes.replace("\n", "\r\n");
+    w.View->SetText(bytes);
+    QPlainTextEdit edit;
+    edit.setPlainText(text);
+    // A position of the edit control (a line break one character) as one of
+    // the view (two).
+    const auto toView = [&](int pos) { return pos + int(text.left(pos).count(QLatin1Char('\n'))); };
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+        for (int start = 0; start <= text.size(); ++start) {
+            QTextCursor c = edit.textCursor();
+            c.setPosition(start);
+            edit.setTextCursor(c);
+            QTest::keyClick(&edit, key, Qt::ControlModifier);
+            w.View->SetCaretPosition(toView(start));
+            QTest::keyClick(w.View, key, Qt::ControlModifier);
+            QVERIFY2(w.View->CaretPosition() == toView(edit.textCursor().position()),
+                     qPrintable(QStringLiteral("%1 from %2: %3, the edit control %4")
+                                    .arg(key == Qt::Key_Right ? "right" : "left")
+                                    .arg(start)
+                                    .arg(w.View->CaretPosition())
+                                    .arg(toView(edit.textCursor().position()))));
+        }
+    }
+}
+
+// What shows is the core's display lines, each at its place: the view's
+// pixels equal the display lines' texts drawn one by one where the core puts
+// them (the painter's own text drawing, not the view's layouts).
+void TestTextView::PaintsTheCoreDisplayLines_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<bool>("toggled"); // wrap switched after the text came
+    QTest::newRow("Umbruch, fester Zeichenabstand") << true << QFont("Courier New", 10) << false;
+    QTest::newRow("Umbruch, Proportionalschrift") << true << QFont("Liberation Sans", 11) << false;
+    QTest::newRow("ohne Umbruch") << false << QFont("Liberation Sans", 11) << false;
+    QTest::newRow("Umbruch eingeschaltet") << true << QFont("Liberation Sans", 11) << true;
+    QTest::newRow("Umbruch ausgeschaltet") << false << QFont("Courier New", 10) << true;
+}
+
+void TestTextView::PaintsTheCoreDisplayLines()
+{
+    QFETCH(bool, wrap);
+    QFETCH(QFont, font);
+    QFETCH(bool, toggled);
+    TViewWindow w(330, 260, font);
+    QVERIFY(w.Exposed());
+    w.View->clearFocus(); // no caret in the picture
+    w.View->SetWordWrap(toggled ? !wrap : wrap);
+    QByteArray text;
+    for (int i = 0; i < 12; ++i)
+        text += "Absatz " + QByteArray::number(i) + ": ein Text mit W\xf6rtern, die umbrechen, "
+                + QByteArray(i % 3 == 0 ? "und ein Langeswortohneendeundohneleerzeichen" : "kurz") + "\r\n";
+    w.View->SetText(text);
+    if (toggled) {
+        w.Grab();
+        w.View->SetWordWrap(wrap);
+    }
+    const QImage shown = w.Grab();
+
+    const TTextCore& core = w.View->Core();
+    QVERIFY(core.Wrap().DisplayLineCount() > (wrap ? 12 : 0));
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(w.View->palette().color(QPalette::Base));
+    {
+        QPainter p(&expected);
+        p.setFont(FontAdvances::LayoutFont(font));
+        p.setPen(w.View->palette().color(QPalette::Text));
+        const int top = w.View->TopDisplayLine();
+        for (int d = top; d < core.Wrap().DisplayLineCount() && d < top + w.View->VisibleLineCount() + 1; ++d) {
+            const int start = core.Wrap().DisplayLineStart(d);
+            const QString line = Ansi::Decode(QByteArray::fromStdString(core.Read(start, core.Wrap().DisplayLineEnd(d) - start)));
+            const int y = 4 + (d - top) * w.View->LineHeight();
+            p.drawText(QPointF(w.View->TextOrigin(), y + QFontMetricsF(FontAdvances::LayoutFont(font)).ascent()), line);
+        }
+    }
+    if (shown != expected) {
+        shown.save(QDir::temp().filePath("textview_shown.png"));
+        expected.save(QDir::temp().filePath("textview_expected.png"));
+    }
+    QVERIFY2(shown == expected, "see textview_shown.png and textview_expected.png in the temporary folder");
+}
+
+// A line of a megabyte without word wrap, scrolled to its end: its last
+// characters show at the right of the window, and the caret stands where
+// the core puts it, tabs in the line or not.
+void TestTextView::LongLineScrolledToItsEnd_data()
+{
+    QTest::addColumn<bool>("tabs");
+    QTest::newRow("ohne Tabs") << false;
+    QTest::newRow("mit Tabs") << true;
+}
+
+void TestTextView::LongLineScrolledToItsEnd()
+{
+    QFETCH(bool, tabs);
+    const QFont font("Liberation Sans", 11);
+    TViewWindow w(500, 120, font);
+    QVERIFY(w.Exposed());
+    QByteArray line;
+    line.reserve(1 << 20);
+    for (int i = 0; line.size() < (1 << 20) - 40; ++i)
+        line += tabs && i % 37 == 0 ? "Wort\t" : "Wort ";
+    line += "Zeilenende-ENDE";
+    w.View->SetText(line);
+    QTest::keyClick(w.View, Qt::Key_End);
+    QCOMPARE(w.View->CaretPosition(), int(line.size()));
+    QScrollBar* h = w.View->horizontalScrollBar();
+    QVERIFY(h->value() > 1000000);
+    QCOMPARE(h->value(), h->maximum());
+
+    TTextView* v = w.View;
+    const TTextCore& core = v->Core();
+    const auto coreX = [&](int pos) { return const_cast<TTextCore&>(core).Wrap().XOf(pos); };
+    QCOMPARE(v->CaretRect().x(), int(std::floor(v->TextOrigin() + coreX(line.size()))));
+    // The tail, drawn by the painter alone where the core puts it, is what
+    // the view shows there; the paint laid out no more than the window's
+    // width of the line.
+    v->clearFocus();
+    int longest = 0;
+    v->SetFormatHook([&](std::int32_t, std::int32_t start, std::int32_t end, QVector<QTextLayout::FormatRange>&) {
+        longest = std::max(longest, end - start);
+    });
+    const QImage shown = w.Grab();
+    QVERIFY(longest > 20);
+    QVERIFY2(longest < 150, qPrintable(QString::number(longest)));
+    const int tail = int(line.size()) - 15;
+    const QFont layoutFont = FontAdvances::LayoutFont(font);
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(v->palette().color(QPalette::Base));
+    {
+        QPainter p(&expected);
+        p.setFont(layoutFont);
+        p.setPen(v->palette().color(QPalette::Text));
+        p.drawText(QPointF(v->TextOrigin() + coreX(tail), 4 + QFontMetricsF(layoutFont).ascent()), "Zeilenende-ENDE");
+    }
+    const QRect band(int(v->TextOrigin() + coreX(tail)), 0, int(coreX(line.size()) - coreX(tail)), v->LineHeight() + 4);
+    QVERIFY(band.left() > 0 && band.right() < shown.width());
+    QCOMPARE(shown.copy(band), expected.copy(band));
+    // A click on the last character's left half puts the caret before it.
+    const int last = int(line.size()) - 1;
+    const int x = int(v->TextOrigin() + coreX(last) + 1);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, 10));
+    QCOMPARE(v->CaretPosition(), last);
+}
+
+// In a proportional font a click lands before the character whose left
+// half it hits and behind the one whose right half it hits, narrow or wide.
+void TestTextView::ClickHitsCharacter_data()
+{
+    QTest::addColumn<int>("character");
+    QTest::addColumn<bool>("rightHalf");
+    for (const int c : {0, 3, 4, 9, 12, 17, 21})
+        for (const bool right : {false, true})
+            QTest::addRow("%d %s", c, right ? "rechts" : "links") << c << right;
+}
+
+void TestTextView::ClickHitsCharacter()
+{
+    QFETCH(int, character);
+    QFETCH(bool, rightHalf);
+    TViewWindow w(500, 120, QFont("Liberation Sans", 14));
+    QVERIFY(w.Exposed());
+    const QByteArray text("iiiWWWil.lmmm\tWi,iWW ijk");
+    w.View->SetText("erste Zeile\r\n" + text);
+    TTextCore& core = const_cast<TTextCore&>(w.View->Core());
+    const int pos = 13 + character;
+    const double x0 = core.Wrap().XOf(pos);
+    const double x1 = core.Wrap().XOf(pos + 1);
+    QVERIFY(x1 - x0 >= 3);
+    const double x = rightHalf ? x0 + (x1 - x0) * 0.8 : x0 + (x1 - x0) * 0.2;
+    const int y = 4 + w.View->LineHeight() + w.View->LineHeight() / 2;
+    QTest::mouseClick(w.View->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(std::floor(w.View->TextOrigin() + x)), y));
+    QCOMPARE(w.View->CaretPosition(), rightHalf ? pos + 1 : pos);
+}
+
+void TestTextView::MouseSelection()
+{
+    TViewWindow w(400, 200);
+    QVERIFY(w.Exposed());
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += "Zeile " + QByteArray::number(i).rightJustified(3, '0') + " foo bar.baz\r\n";
+    w.View->SetText(text);
+    TTextView* v = w.View;
+    QWidget* port = v->viewport();
+    const int lh = v->LineHeight();
+    TTextCore& core = const_cast<TTextCore&>(v->Core());
+    const auto pointAt = [&](int pos) {
+        const int d = core.Wrap().DisplayLineOf(pos) - v->TopDisplayLine();
+        return QPoint(int(v->TextOrigin() + core.Wrap().XOf(pos)), 4 + d * lh + lh / 2);
+    };
+    // Click, Shift+click.
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, pointAt(3));
+    QCOMPARE(v->CaretPosition(), 3);
+    QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, pointAt(50));
+    QCOMPARE(v->AnchorPosition(), 3);
+    QCOMPARE(v->CaretPosition(), 50);
+    // Double-click: the word under the point ("bar" of the second line).
+    const int bar = 23 + 14;
+    QCOMPARE(v->Core().Read(bar, 3), std::string("bar"));
+    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, pointAt(bar + 1) + QPoint(2, 0));
+    QCOMPARE(v->SelStart(), bar);
+    QCOMPARE(v->SelEnd(), bar + 3);
+    // A drag down past the bottom edge scrolls and selects on.
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, pointAt(2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, port->height() + 3 * lh), port->mapToGlobal(QPointF(30, port->height() + 3 * lh)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QTRY_VERIFY(v->TopDisplayLine() >= 10);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(30, port->height() + 3 * lh));
+    const int top = v->TopDisplayLine();
+    QTest::qWait(200);
+    QCOMPARE(v->TopDisplayLine(), top); // released: no more scrolling
+    QCOMPARE(v->AnchorPosition(), 2);
+    const int caretLine = core.Lines().LineOf(v->CaretPosition());
+    QCOMPARE(caretLine, top + v->VisibleLineCount() - 1); // the bottom line, followed by the view
+    // The selection shows: the highlight colour in the first visible line.
+    const QImage shown = w.Grab();
+    const QColor highlight = v->palette().color(QPalette::Active, QPalette::Highlight);
+    bool found = false;
+    for (int x = 0; x < shown.width() && !found; ++x)
+        found = shown.pixelColor(x, 4 + lh / 2) == highlight;
+    QVERIFY(found);
+}
+
+// A large wrapped text shows at once; the rest is wrapped while idle, the
+// scroll bar following, and the top line stays on its text.
+void TestTextView::WrapsInIdleSlices()
+{
+    TViewWindow w(400, 200);
+    QVERIFY(w.Exposed());
+    w.View->SetWordWrap(true);
+    QByteArray text;
+    for (int i = 0; i < 40000; ++i)
+        text += "Absatz " + QByteArray::number(i) + " mit so vielen Wörtern, dass er zwei- oder dreimal umbricht, wenn das Fenster schmal ist.\r\n";
+    w.View->SetText(text);
+    TTextView* v = w.View;
+    QVERIFY(v->WrapPending());
+    // Down to a line in the middle: the lines around it are wrapped first.
+    const int line = 20000;
+    v->SetCaretPosition(v->Core().Lines().LineStart(line));
+    QVERIFY(v->WrapPending());
+    QVERIFY(v->Core().Wrap().Known(line));
+    const int topLine = v->Core().Lines().LineOf(v->Core().Wrap().DisplayLineStart(v->TopDisplayLine()));
+    QTRY_VERIFY_WITH_TIMEOUT(!v->WrapPending(), 20000);
+    QVERIFY(v->Core().Wrap().DisplayLineCount() > 2 * 40000);
+    QCOMPARE(v->verticalScrollBar()->maximum(), v->Core().Wrap().DisplayLineCount() - v->VisibleLineCount());
+    QCOMPARE(v->verticalScrollBar()->value(), v->TopDisplayLine());
+    QCOMPARE(v->Core().Lines().LineOf(v->Core().Wrap().DisplayLineStart(v->TopDisplayLine())), topLine);
+    QCOMPARE(v->CaretPosition(), v->Core().Lines().LineStart(line));
+    // Each line as a fresh wrap gives it.
+    for (const int l : {0, 1, 19999, 20000, 39999}) {
+        const std::vector<std::int32_t> fresh = v->Core().Wrap().WrapLine(l);
+        for (std::size_t k = 0; k < fresh.size(); ++k)
+            QCOMPARE(v->Core().Wrap().DisplayLineStart(v->Core().Wrap().DisplayLineOf(fresh[k])), fresh[k]);
+    }
+}
+
+// A paint asks the colour hook for the visible display lines alone, and the
+// colours it gives are drawn.
+void TestTextView::FormatsOfVisibleLinesOnly()
+{
+    TViewWindow w(400, 200);
+    QVERIFY(w.Exposed());
+    QByteArray text;
+    for (int i = 0; i < 100000; ++i)
+        text += "<b>fett</b> und normal\r\n";
+    w.View->SetText(text);
+    w.View->clearFocus();
+    QSet<int> asked; // over the paints of the grab
+    w.View->SetFormatHook([&](std::int32_t d, std::int32_t start, std::int32_t end, QVector<QTextLayout::FormatRange>& f) {
+        asked << d;
+        QCOMPARE(end - start, 22);
+        QTextLayout::FormatRange r;
+        r.start = 0;
+        r.length = 3; // "<b>"
+        r.format.setForeground(QColor(Qt::red));
+        f << r;
+    });
+    w.View->verticalScrollBar()->setValue(50000);
+    asked.clear();
+    const QImage shown = w.Grab();
+    QVERIFY(!asked.isEmpty());
+    QVERIFY(asked.size() <= w.View->VisibleLineCount() + 1);
+    for (const int d : asked)
+        QVERIFY(d >= 50000 && d <= 50000 + w.View->VisibleLineCount());
+    // Red ink in the tag, none in the words behind it.
+    const int lh = w.View->LineHeight();
+    int red = 0;
+    int redBehind = 0;
+    for (int y = 4; y < 4 + lh; ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+                ++(x < w.View->TextOrigin() + 3 * 8 ? red : redBehind);
+        }
+    QVERIFY(red > 5);
+    QCOMPARE(redBehind, 0);
+}
+
+QTEST_MAIN(TestTextView)
+#include "tst_textview.moc"
