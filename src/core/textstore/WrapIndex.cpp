@@ -1,5 +1,7 @@
 #include "WrapIndex.h"
 
+#include "TextUnits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,13 @@ void TWrapIndex::SetAdvances(const TAdvanceTable& table)
         FAdvance[i] = ToUnits(table.Width[i]);
     FTab = std::max<TUnits>(1, ToUnits(table.TabDistance));
     ForgetAll();
+}
+
+void TWrapIndex::SetMeasurer(TRunMeasurer measurer)
+{
+    FMeasurer = std::move(measurer);
+    if (FTwoBytes)
+        ForgetAll();
 }
 
 void TWrapIndex::SetWrap(bool on, double width)
@@ -67,7 +76,7 @@ std::int32_t TWrapIndex::DisplayLineEnd(std::int32_t d) const
     return d + 1 < FDisplay.Count() ? std::min(FDisplay.At(d + 1), lineEnd) : lineEnd;
 }
 
-TWrapIndex::TUnits TWrapIndex::Measure(std::int32_t from, std::int32_t to, TUnits x, bool* tab) const
+TWrapIndex::TUnits TWrapIndex::MeasureBytes(std::int32_t from, std::int32_t to, TUnits x, bool* tab) const
 {
     FMeasured += to > from ? to - from : 0;
     for (std::int32_t i = from; i < to;) {
@@ -88,7 +97,7 @@ TWrapIndex::TUnits TWrapIndex::Measure(std::int32_t from, std::int32_t to, TUnit
     return x;
 }
 
-std::int32_t TWrapIndex::NextBreak(std::int32_t from, std::int32_t end) const
+std::int32_t TWrapIndex::NextBreakBytes(std::int32_t from, std::int32_t end) const
 {
     TUnits x = 0;
     std::int32_t opening = -1; // the last place after blanks, before a word
@@ -120,6 +129,139 @@ std::int32_t TWrapIndex::NextBreak(std::int32_t from, std::int32_t end) const
     }
     FMeasured += end - from;
     return end;
+}
+
+std::int32_t TWrapIndex::MeasureWord(std::int32_t from) const
+{
+    using namespace TextUnits;
+    const std::int32_t size = std::int32_t(FUnits.Size());
+    FRun.clear();
+    for (std::int32_t i = from; i < size && std::int32_t(FRun.size()) < kRunUnits;) {
+        const auto piece = FUnits.PieceAt(i);
+        const std::int32_t n = std::int32_t(std::min<std::ptrdiff_t>(piece.Size, kRunUnits - std::int32_t(FRun.size())));
+        std::int32_t k = 0;
+        while (k < n && piece.Data[k] != ' ' && piece.Data[k] != '\t' && piece.Data[k] != '\r' && piece.Data[k] != '\n')
+            ++k;
+        FRun.insert(FRun.end(), piece.Data, piece.Data + k);
+        if (k < n)
+            break;
+        i += n;
+    }
+    std::int32_t count = std::int32_t(FRun.size());
+    // A piece cut short of its word ends before a pair, not inside it.
+    if (count == kRunUnits && IsHighSurrogate(FRun[std::size_t(count - 1)]) && from + count < size
+        && IsLowSurrogate(FUnits.At(from + count)))
+        FRun.resize(std::size_t(--count));
+    FRunAdvance.resize(std::size_t(count));
+    bool known = true;
+    for (std::int32_t k = 0; k < count && known; ++k)
+        known = ByteOf(FRun[std::size_t(k)]) >= 0;
+    if (known) {
+        for (std::int32_t k = 0; k < count; ++k)
+            FRunAdvance[std::size_t(k)] = FAdvance[ByteOf(FRun[std::size_t(k)])];
+        return count;
+    }
+    FRunPixels.assign(std::size_t(count), 0.0);
+    if (FMeasurer) {
+        FMeasurer(FRun.data(), count, FRunPixels.data());
+    } else {
+        for (std::int32_t k = 0; k < count; ++k) {
+            const int b = ByteOf(FRun[std::size_t(k)]);
+            FRunPixels[std::size_t(k)] = double(FAdvance[b >= 0 ? b : int('?')]) / 64;
+        }
+    }
+    for (std::int32_t k = 0; k < count; ++k) {
+        if (k + 1 < count && IsHighSurrogate(FRun[std::size_t(k)]) && IsLowSurrogate(FRun[std::size_t(k + 1)])) {
+            if (!FMeasurer) // one stand-in for the pair
+                FRunPixels[std::size_t(k + 1)] = 0;
+            FRunAdvance[std::size_t(k)] = ToUnits(FRunPixels[std::size_t(k)] + FRunPixels[std::size_t(k + 1)]);
+            FRunAdvance[std::size_t(++k)] = kJoined;
+        } else {
+            FRunAdvance[std::size_t(k)] = ToUnits(FRunPixels[std::size_t(k)]);
+        }
+    }
+    return count;
+}
+
+std::int32_t TWrapIndex::NextBreakUnits(std::int32_t from, std::int32_t end) const
+{
+    TUnits x = 0;
+    std::int32_t opening = -1; // the last place after blanks, before a word
+    bool afterBlank = false;
+    for (std::int32_t i = from; i < end;) {
+        const char16_t c = FUnits.At(i);
+        if (c == ' ' || c == '\t') {
+            x = Advance(static_cast<unsigned char>(c), x);
+            afterBlank = true;
+            ++i;
+            continue;
+        }
+        if (afterBlank) {
+            opening = i;
+            afterBlank = false;
+        }
+        TUnits single = 0;
+        const TUnits* advance = &single;
+        std::int32_t n = 1;
+        if (c == '\r' || c == '\n') {
+            single = FAdvance[c];
+        } else {
+            n = std::min(MeasureWord(i), end - i);
+            advance = FRunAdvance.data();
+        }
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (advance[k] == kJoined)
+                continue; // no break inside a pair
+            const std::int32_t pos = i + k;
+            const TUnits next = x + advance[k];
+            if (next > FWidth && pos > from) {
+                FMeasured += pos - from;
+                return opening > from ? opening : pos;
+            }
+            x = next;
+        }
+        i += n;
+    }
+    FMeasured += end - from;
+    return end;
+}
+
+TWrapIndex::TUnits TWrapIndex::MeasureUnits(std::int32_t from, std::int32_t to, TUnits x, bool* tab) const
+{
+    FMeasured += to > from ? to - from : 0;
+    std::int32_t i = from;
+    // The second half of a pair: its width went with the first.
+    if (i < to && i > 0 && TextUnits::IsLowSurrogate(FUnits.At(i)) && TextUnits::IsHighSurrogate(FUnits.At(i - 1)))
+        ++i;
+    while (i < to) {
+        const char16_t c = FUnits.At(i);
+        if (c == '\t') {
+            x = (x / FTab + 1) * FTab;
+            if (tab)
+                *tab = true;
+            ++i;
+        } else if (c == ' ' || c == '\r' || c == '\n') {
+            x += FAdvance[c];
+            ++i;
+        } else {
+            const std::int32_t n = std::min(MeasureWord(i), to - i);
+            for (std::int32_t k = 0; k < n; ++k)
+                if (FRunAdvance[std::size_t(k)] != kJoined)
+                    x += FRunAdvance[std::size_t(k)];
+            i += n;
+        }
+    }
+    return x;
+}
+
+std::int32_t TWrapIndex::ChangeStart(std::int32_t pos) const
+{
+    if (pos == 0)
+        return pos;
+    if (!FTwoBytes)
+        return FText.At(pos - 1) == '\r' ? pos - 1 : pos;
+    const char16_t c = FUnits.At(pos - 1);
+    return c == '\r' || TextUnits::IsHighSurrogate(c) ? pos - 1 : pos;
 }
 
 void TWrapIndex::AppendBreaks(std::int32_t from, std::int32_t end, std::vector<std::int32_t>& out) const
@@ -338,8 +480,14 @@ void TWrapIndex::AfterEdit(std::int32_t pos, std::int32_t removed, std::int32_t 
             if (TLongLine* record = LongLine(first, false)) {
                 if (FLines.LineEnd(first) - FLines.LineStart(first) <= FSpacing)
                     FLongLines.erase(FLongLines.begin() + (record - FLongLines.data()));
-                else
+                else if (!FTwoBytes)
                     EditLongLine(*record, pos - FLines.LineStart(first), removed, inserted);
+                else {
+                    // A first half before the edit is measured again with
+                    // what now stands behind it.
+                    const std::int32_t from = std::max(ChangeStart(pos), FLines.LineStart(first));
+                    EditLongLine(*record, from - FLines.LineStart(first), removed + pos - from, inserted + pos - from);
+                }
             }
             return;
         }
@@ -404,8 +552,9 @@ void TWrapIndex::AfterEdit(std::int32_t pos, std::int32_t removed, std::int32_t 
     // again from the display line before it (a word the edit made shorter
     // may go back up).
     // A CR before the edit is a character or a line's end depending on what
-    // the edit put behind it: then the change starts at the CR.
-    const std::int32_t changed = pos > 0 && FText.At(pos - 1) == '\r' ? pos - 1 : pos;
+    // the edit put behind it, and the first half of a surrogate pair is
+    // measured with its second: then the change starts there.
+    const std::int32_t changed = ChangeStart(pos);
     const std::int32_t behind = FDisplay.LowerBound(changed);
     const std::int32_t restart = std::max(behind >= 2 ? FDisplay.At(behind - 2) : 0, firstStart);
     const std::int32_t newEnd = pos + inserted;
