@@ -18,6 +18,7 @@
 // undone. The caret is a position; undoing selects nothing.
 #include "TextCore.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     // (typing, Backspace, Delete) is joined to it.
     void Replace(TTextCore& core, std::int32_t pos, std::int32_t removed, const char* bytes, std::int32_t n);
     void Replace(TTextCore& core, std::int32_t pos, std::int32_t removed, const char16_t* units, std::int32_t n);
+    void Replace(TTextCore& core, std::int32_t pos, std::int32_t removed, std::nullptr_t, std::int32_t)
+    {
+        Replace(core, pos, removed, static_cast<const char*>(nullptr), 0);
+    }
     // Undoes the step, or makes it again after an Undo; returns the caret.
     // -1 when there is nothing to undo.
     std::int32_t Undo(TTextCore& core);
