@@ -810,6 +810,10 @@ void tst_TextStore::xAcrossALongTwoByteLine_data()
     QTest::newRow("Zeichen zwischen die Hälften") << "64:0:x";
     QTest::newRow("zweite Hälfte gelöscht") << "64:1:";
     QTest::newRow("erste Hälfte gelöscht") << "63:1:";
+    // No tab between the checkpoints behind: only the edit's stretch is
+    // measured again, and the second half behind it changed its width.
+    QTest::newRow("erste Hälfte gelöscht, kein Tab dahinter") << "191:1:";
+    QTest::newRow("Zeichen zwischen die Hälften, kein Tab dahinter") << "192:0:x";
     QTest::newRow("Paar gelöscht, Hälften rücken zusammen") << "10:0:^ 65:1: 300:0:$";
     QTest::newRow("Hälfte vor eine Hälfte") << "127:1:^ 128:0:$";
     QTest::newRow("Block über Prüfpunkte") << "60:200:\u03B1^$\t\u03B2";

@@ -483,10 +483,14 @@ void TWrapIndex::AfterEdit(std::int32_t pos, std::int32_t removed, std::int32_t 
                 else if (!FTwoBytes)
                     EditLongLine(*record, pos - FLines.LineStart(first), removed, inserted);
                 else {
-                    // A first half before the edit is measured again with
-                    // what now stands behind it.
-                    const std::int32_t from = std::max(ChangeStart(pos), FLines.LineStart(first));
-                    EditLongLine(*record, from - FLines.LineStart(first), removed + pos - from, inserted + pos - from);
+                    // A first half before the edit and a second half behind
+                    // it are measured again with what now stands beside them.
+                    const std::int32_t start = FLines.LineStart(first);
+                    const std::int32_t from = std::max(ChangeStart(pos), start);
+                    const std::int32_t end = pos + inserted;
+                    const std::int32_t after =
+                        end < FLines.LineEnd(first) && TextUnits::IsLowSurrogate(FUnits.At(end)) ? 1 : 0;
+                    EditLongLine(*record, from - start, removed + pos - from + after, inserted + pos - from + after);
                 }
             }
             return;
