@@ -221,6 +221,7 @@ private slots:
     void twoByteEditsFollowTheModel_data();
     void twoByteEditsFollowTheModel();
     void setTextChoosesTheForm();
+    void codePageBothWays();
     void twoByteWrapTable_data();
     void twoByteWrapTable();
     void measurerGetsWholeWords();
@@ -710,6 +711,19 @@ void tst_TextStore::setTextChoosesTheForm()
     QCOMPARE(core.ReadUtf16(0, core.Size()), std::u16string(u"x\u20AC\u20ACy"));
 }
 
+// Every unit has the byte the code page gives it, or none.
+void tst_TextStore::codePageBothWays()
+{
+    for (int u = 0; u < 0x10000; ++u) {
+        const char16_t unit = char16_t(u);
+        const int expected = Ansi::IsEncodable(unit) ? int(Ansi::FromUnicode(unit)) : -1;
+        if (TextUnits::ByteOf(unit) != expected)
+            QFAIL(qPrintable(QStringLiteral("U+%1: byte %2, expected %3").arg(u, 4, 16, QLatin1Char('0')).arg(TextUnits::ByteOf(unit)).arg(expected)));
+    }
+    for (int b = 0; b < 256; ++b)
+        QCOMPARE(TextUnits::UnitOf(static_cast<unsigned char>(b)), Ansi::ToUnicode(static_cast<unsigned char>(b)));
+}
+
 void tst_TextStore::twoByteWrapTable_data()
 {
     QTest::addColumn<QString>("text");
@@ -766,17 +780,19 @@ void tst_TextStore::twoByteWrapTable()
 }
 
 // The measurer is asked for words that hold a character the table lacks,
-// whole and in pieces of at most kRunUnits, never for blanks, line breaks
-// or words the table measures, and never with a pair cut in two.
+// whole, a long one in pieces growing from kFirstRunUnits to kRunUnits;
+// never for blanks, line breaks or words the table measures, and never
+// with a pair cut in two.
 void tst_TextStore::measurerGetsWholeWords()
 {
     std::u16string text = Units("abc \u03B1\u03B2\u03B3 \u03B4\u20AC\u00E9\tx<>W^$");
     const std::size_t longStart = text.size() + 1;
     text += u' ';
-    // A word of 600 units, a pair across the 256th and 257th.
+    // A word of 600 units, a pair where its fourth piece would end.
     std::u16string word(600, u'\u03C9');
-    word[255] = char16_t(0xD83D);
-    word[256] = char16_t(0xDE00);
+    const std::size_t pair = 32 + 64 + 128 + 256 - 1;
+    word[pair] = char16_t(0xD83D);
+    word[pair + 1] = char16_t(0xDE00);
     text += word;
     std::vector<std::u16string> runs;
     TTextCore core;
@@ -789,17 +805,20 @@ void tst_TextStore::measurerGetsWholeWords()
     core.Wrap().SetWrap(true, 100000);
     core.Wrap().Compute(0, core.Lines().LineCount());
     QCOMPARE(core.Wrap().DisplayLineCount(), 2);
-    QCOMPARE(int(runs.size()), 6);
+    QCOMPARE(int(runs.size()), 8);
     QCOMPARE(runs[0], std::u16string(u"\u03B1\u03B2\u03B3"));
     QCOMPARE(runs[1], std::u16string(u"\u03B4\u20AC\u00E9"));
     QCOMPARE(runs[2], Units("W^$"));
-    QCOMPARE(runs[3], word.substr(0, 255));
-    QCOMPARE(runs[4], word.substr(255, 256));
-    QCOMPARE(runs[5], word.substr(511));
+    QCOMPARE(runs[3], word.substr(0, 32));
+    QCOMPARE(runs[4], word.substr(32, 64));
+    QCOMPARE(runs[5], word.substr(96, 128));
+    QCOMPARE(runs[6], word.substr(224, 255));
+    QCOMPARE(runs[7], word.substr(pair));
     // x across the long word is the sum of its pieces.
     const std::vector<double> x = StandInX(core.ReadUtf16(core.Lines().LineStart(1), core.Size() - core.Lines().LineStart(1)));
     QCOMPARE(core.Wrap().XOf(core.Size()), x.back());
-    QCOMPARE(core.Wrap().XOf(std::int32_t(longStart) + 256), x[longStart + 256 - std::size_t(core.Lines().LineStart(1))]);
+    const std::size_t low = longStart + pair + 1;
+    QCOMPARE(core.Wrap().XOf(std::int32_t(low)), x[low - std::size_t(core.Lines().LineStart(1))]);
 }
 
 void tst_TextStore::xAcrossALongTwoByteLine_data()

@@ -4,6 +4,29 @@
 
 #include <vector>
 
+namespace {
+
+// A few converted units on the stack (a typed key), more on the heap.
+template <typename Unit>
+class TConverted {
+public:
+    explicit TConverted(std::int32_t n)
+    {
+        if (n > std::int32_t(sizeof FSmall / sizeof *FSmall)) {
+            FLarge.resize(std::size_t(n));
+            FData = FLarge.data();
+        }
+    }
+    Unit* Data() { return FData; }
+
+private:
+    Unit FSmall[64];
+    std::vector<Unit> FLarge;
+    Unit* FData = FSmall;
+};
+
+} // namespace
+
 char16_t TTextCore::Utf16At(std::int32_t pos) const
 {
     return FTwoBytes ? FUnits.At(pos) : TextUnits::UnitOf(static_cast<unsigned char>(FBytes.At(pos)));
@@ -123,9 +146,9 @@ void TTextCore::Replace(std::int32_t pos, std::int32_t removed, const char* byte
         ReplaceIn(FBytes, pos, removed, bytes, n);
         return;
     }
-    std::vector<char16_t> units(static_cast<std::size_t>(n));
-    TextUnits::Widen(bytes, n, units.data());
-    ReplaceIn(FUnits, pos, removed, units.data(), n);
+    TConverted<char16_t> units(n);
+    TextUnits::Widen(bytes, n, units.Data());
+    ReplaceIn(FUnits, pos, removed, units.Data(), n);
 }
 
 void TTextCore::Replace(std::int32_t pos, std::int32_t removed, const char16_t* units, std::int32_t n)
@@ -141,7 +164,7 @@ void TTextCore::Replace(std::int32_t pos, std::int32_t removed, const char16_t* 
         ReplaceIn(FUnits, pos, removed, units, n);
         return;
     }
-    std::vector<char> bytes(static_cast<std::size_t>(n));
-    TextUnits::Narrow(units, n, bytes.data());
-    ReplaceIn(FBytes, pos, removed, bytes.data(), n);
+    TConverted<char> bytes(n);
+    TextUnits::Narrow(units, n, bytes.Data());
+    ReplaceIn(FBytes, pos, removed, bytes.Data(), n);
 }

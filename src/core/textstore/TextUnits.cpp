@@ -1,23 +1,37 @@
 #include "TextUnits.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
 
 namespace TextUnits {
 
+namespace {
+
+// The code page's 32 characters of 0x80..0x9F by their unit, in a table
+// whose slot is the unit's two bytes exclusive-ored: they fall in 32
+// different slots (a test checks every unit against the code page).
+struct TSlot {
+    char16_t Unit = 0;
+    std::int16_t Byte = -1;
+};
+
+std::array<TSlot, 256> Slots()
+{
+    std::array<TSlot, 256> slots{};
+    for (int b = 0x80; b < 0xA0; ++b) {
+        const char16_t u = Ansi::ToUnicode(static_cast<unsigned char>(b));
+        slots[(u ^ (u >> 8)) & 0xFF] = {u, std::int16_t(b)};
+    }
+    return slots;
+}
+
+const std::array<TSlot, 256> kSlots = Slots();
+
+} // namespace
+
 int RareByteOf(char16_t unit)
 {
-    // The code page's 32 characters of 0x80..0x9F by their unit, sorted.
-    static const std::array<std::pair<char16_t, unsigned char>, 32> kByUnit = [] {
-        std::array<std::pair<char16_t, unsigned char>, 32> a{};
-        for (int b = 0x80; b < 0xA0; ++b)
-            a[std::size_t(b - 0x80)] = {Ansi::ToUnicode(static_cast<unsigned char>(b)), static_cast<unsigned char>(b)};
-        std::sort(a.begin(), a.end());
-        return a;
-    }();
-    const auto it = std::lower_bound(kByUnit.begin(), kByUnit.end(), std::make_pair(unit, static_cast<unsigned char>(0)));
-    return it != kByUnit.end() && it->first == unit ? int(it->second) : -1;
+    const TSlot& slot = kSlots[(unit ^ (unit >> 8)) & 0xFF];
+    return slot.Unit == unit ? slot.Byte : -1;
 }
 
 bool FitOneByte(const char16_t* units, std::ptrdiff_t n)

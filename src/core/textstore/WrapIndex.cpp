@@ -131,14 +131,14 @@ std::int32_t TWrapIndex::NextBreakBytes(std::int32_t from, std::int32_t end) con
     return end;
 }
 
-std::int32_t TWrapIndex::MeasureWord(std::int32_t from) const
+std::int32_t TWrapIndex::MeasureWord(std::int32_t from, std::int32_t& limit) const
 {
     using namespace TextUnits;
     const std::int32_t size = std::int32_t(FUnits.Size());
     FRun.clear();
-    for (std::int32_t i = from; i < size && std::int32_t(FRun.size()) < kRunUnits;) {
+    for (std::int32_t i = from; i < size && std::int32_t(FRun.size()) < limit;) {
         const auto piece = FUnits.PieceAt(i);
-        const std::int32_t n = std::int32_t(std::min<std::ptrdiff_t>(piece.Size, kRunUnits - std::int32_t(FRun.size())));
+        const std::int32_t n = std::int32_t(std::min<std::ptrdiff_t>(piece.Size, limit - std::int32_t(FRun.size())));
         std::int32_t k = 0;
         while (k < n && piece.Data[k] != ' ' && piece.Data[k] != '\t' && piece.Data[k] != '\r' && piece.Data[k] != '\n')
             ++k;
@@ -148,8 +148,10 @@ std::int32_t TWrapIndex::MeasureWord(std::int32_t from) const
         i += n;
     }
     std::int32_t count = std::int32_t(FRun.size());
+    const bool cut = count == limit;
+    limit = cut ? std::min(2 * limit, kRunUnits) : kFirstRunUnits;
     // A piece cut short of its word ends before a pair, not inside it.
-    if (count == kRunUnits && IsHighSurrogate(FRun[std::size_t(count - 1)]) && from + count < size
+    if (cut && count > 1 && IsHighSurrogate(FRun[std::size_t(count - 1)]) && from + count < size
         && IsLowSurrogate(FUnits.At(from + count)))
         FRun.resize(std::size_t(--count));
     FRunAdvance.resize(std::size_t(count));
@@ -188,11 +190,13 @@ std::int32_t TWrapIndex::NextBreakUnits(std::int32_t from, std::int32_t end) con
     TUnits x = 0;
     std::int32_t opening = -1; // the last place after blanks, before a word
     bool afterBlank = false;
+    std::int32_t limit = kFirstRunUnits;
     for (std::int32_t i = from; i < end;) {
         const char16_t c = FUnits.At(i);
         if (c == ' ' || c == '\t') {
             x = Advance(static_cast<unsigned char>(c), x);
             afterBlank = true;
+            limit = kFirstRunUnits;
             ++i;
             continue;
         }
@@ -205,8 +209,9 @@ std::int32_t TWrapIndex::NextBreakUnits(std::int32_t from, std::int32_t end) con
         std::int32_t n = 1;
         if (c == '\r' || c == '\n') {
             single = FAdvance[c];
+            limit = kFirstRunUnits;
         } else {
-            n = std::min(MeasureWord(i), end - i);
+            n = std::min(MeasureWord(i, limit), end - i);
             advance = FRunAdvance.data();
         }
         for (std::int32_t k = 0; k < n; ++k) {
@@ -233,18 +238,21 @@ TWrapIndex::TUnits TWrapIndex::MeasureUnits(std::int32_t from, std::int32_t to, 
     // The second half of a pair: its width went with the first.
     if (i < to && i > 0 && TextUnits::IsLowSurrogate(FUnits.At(i)) && TextUnits::IsHighSurrogate(FUnits.At(i - 1)))
         ++i;
+    std::int32_t limit = kFirstRunUnits;
     while (i < to) {
         const char16_t c = FUnits.At(i);
         if (c == '\t') {
             x = (x / FTab + 1) * FTab;
             if (tab)
                 *tab = true;
+            limit = kFirstRunUnits;
             ++i;
         } else if (c == ' ' || c == '\r' || c == '\n') {
             x += FAdvance[c];
+            limit = kFirstRunUnits;
             ++i;
         } else {
-            const std::int32_t n = std::min(MeasureWord(i), to - i);
+            const std::int32_t n = std::min(MeasureWord(i, limit), to - i);
             for (std::int32_t k = 0; k < n; ++k)
                 if (FRunAdvance[std::size_t(k)] != kJoined)
                     x += FRunAdvance[std::size_t(k)];

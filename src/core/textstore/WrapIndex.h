@@ -35,11 +35,19 @@
 // character it lacks (Greek, CJK, a surrogate pair, a combining mark, a C1
 // control) is measured whole by the view's run measurer, which lays it out
 // as the view does, shaping included. A word here is a stretch without
-// blank, CR or LF, cut into pieces of at most kRunUnits units; the measurer
-// is asked for the words from where a measure starts (a display line's
-// start, a checkpoint), so a fresh wrap and a re-wrap ask the same. Both
+// blank, CR or LF; a long one is cut into pieces of kFirstRunUnits units,
+// then twice as many each time up to kRunUnits (a narrow window on a text
+// without blanks needs only a few units a display line, a wide one many).
+// The measurer is asked for the words from where a measure starts (a
+// display line's start, a checkpoint), so a fresh wrap and a re-wrap ask
+// the same. Both
 // units of a surrogate pair are measured together and their width counted
-// at the first; a line is never broken between them.
+// at the first; a line is never broken between them, and an edit beside a
+// half measures the pair again. Shaping that reaches further inside a word
+// (letters joined, as in Arabic) is taken as the measurer gives it where
+// the word is measured; an edit inside a word wider than the window, or
+// behind a checkpoint inside the same word, leaves the advances before it
+// as they were measured.
 #include "GapBuffer.h"
 #include "LineIndex.h"
 #include "PositionIndex.h"
@@ -66,7 +74,9 @@ public:
     // Bytes between two x checkpoints of a long unwrapped line (and the
     // length from which a line has them).
     static constexpr std::int32_t kCheckpointBytes = 4096;
-    // The most units the run measurer is given at once.
+    // The units the run measurer is given at once: a long word's first
+    // piece, and the most.
+    static constexpr std::int32_t kFirstRunUnits = 32;
     static constexpr std::int32_t kRunUnits = 256;
 
     TWrapIndex(const TGapBuffer<char>& bytes, const TGapBuffer<char16_t>& units, const TLineIndex& lines)
@@ -170,9 +180,10 @@ private:
     std::int32_t NextBreakUnits(std::int32_t from, std::int32_t end) const;
     TUnits MeasureUnits(std::int32_t from, std::int32_t to, TUnits x, bool* tab) const;
     // Two bytes a character: the advances of the word that starts at `from`
-    // (not a blank, CR or LF) into FRunAdvance, a unit that ends a surrogate
-    // pair as kJoined; returns its length.
-    std::int32_t MeasureWord(std::int32_t from) const;
+    // (not a blank, CR or LF), at most `limit` units of it, into
+    // FRunAdvance, a unit that ends a surrogate pair as kJoined; returns the
+    // length of the piece. `limit` becomes that of the next piece.
+    std::int32_t MeasureWord(std::int32_t from, std::int32_t& limit) const;
     // Where the edit's change to x starts: before a CR or the first half of
     // a surrogate pair that stands just before it (what stands behind them
     // changes their width).
