@@ -92,6 +92,13 @@ public:
         return FData.get();
     }
 
+    // Empty, holding no memory.
+    void Release()
+    {
+        FData.reset();
+        FCapacity = FGapStart = FGapEnd = 0;
+    }
+
     // Replaces [pos, pos + removed) by `n` units (units may not point into
     // this buffer).
     void Replace(std::ptrdiff_t pos, std::ptrdiff_t removed, const Unit* units, std::ptrdiff_t n)

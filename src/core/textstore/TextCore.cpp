@@ -89,7 +89,7 @@ std::string TTextCore::Read(std::int32_t pos, std::int32_t n) const
 void TTextCore::SetText(const char* bytes, std::int32_t size)
 {
     FBytes.Assign(bytes, size);
-    FUnits.Assign(nullptr, 0);
+    FUnits.Release();
     FTwoBytes = false;
     FWrap.SetTwoBytes(false);
     FLines.Build(FBytes);
@@ -102,11 +102,11 @@ void TTextCore::SetText(const char16_t* units, std::int32_t size)
     FWrap.SetTwoBytes(FTwoBytes);
     if (FTwoBytes) {
         FUnits.Assign(units, size);
-        FBytes.Assign(nullptr, 0);
+        FBytes.Release();
         FLines.Build(FUnits);
     } else {
         TextUnits::Narrow(units, size, FBytes.AssignUninitialized(size));
-        FUnits.Assign(nullptr, 0);
+        FUnits.Release();
         FLines.Build(FBytes);
     }
     FWrap.Reset();
@@ -123,7 +123,7 @@ void TTextCore::MakeTwoBytes()
         TextUnits::Widen(piece.Data, piece.Size, out + pos);
         pos += std::int32_t(piece.Size);
     }
-    FBytes.Assign(nullptr, 0);
+    FBytes.Release();
     FTwoBytes = true;
     FWrap.SetTwoBytes(true);
 }

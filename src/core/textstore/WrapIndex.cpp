@@ -17,6 +17,13 @@ double ToPixels(std::int64_t units)
     return double(units) / 64;
 }
 
+// The same for the measurer's widths, one a unit: rounding half up, without
+// a call (the layout's widths are whole 64ths already).
+std::int64_t MeasuredUnits(double px)
+{
+    return px > 0 ? std::int64_t(px * 64 + 0.5) : 0;
+}
+
 } // namespace
 
 void TWrapIndex::SetAdvances(const TAdvanceTable& table)
@@ -135,51 +142,59 @@ std::int32_t TWrapIndex::MeasureWord(std::int32_t from, std::int32_t& limit) con
 {
     using namespace TextUnits;
     const std::int32_t size = std::int32_t(FUnits.Size());
-    FRun.clear();
-    for (std::int32_t i = from; i < size && std::int32_t(FRun.size()) < limit;) {
+    std::int32_t count = 0;
+    bool known = true;
+    for (std::int32_t i = from; i < size && count < limit;) {
         const auto piece = FUnits.PieceAt(i);
-        const std::int32_t n = std::int32_t(std::min<std::ptrdiff_t>(piece.Size, limit - std::int32_t(FRun.size())));
+        const std::int32_t n = std::int32_t(std::min<std::ptrdiff_t>(piece.Size, limit - count));
         std::int32_t k = 0;
-        while (k < n && piece.Data[k] != ' ' && piece.Data[k] != '\t' && piece.Data[k] != '\r' && piece.Data[k] != '\n')
-            ++k;
-        FRun.insert(FRun.end(), piece.Data, piece.Data + k);
+        for (; k < n; ++k) {
+            const char16_t u = piece.Data[k];
+            if (u <= ' ' && (u == ' ' || u == '\t' || u == '\r' || u == '\n'))
+                break;
+            FRun[count + k] = u;
+            const int b = ByteOf(u);
+            if (b >= 0)
+                FRunAdvance[count + k] = FAdvance[b];
+            else
+                known = false;
+        }
+        count += k;
         if (k < n)
             break;
         i += n;
     }
-    std::int32_t count = std::int32_t(FRun.size());
     const bool cut = count == limit;
     limit = cut ? std::min(2 * limit, kRunUnits) : kFirstRunUnits;
     // A piece cut short of its word ends before a pair, not inside it.
-    if (cut && count > 1 && IsHighSurrogate(FRun[std::size_t(count - 1)]) && from + count < size
-        && IsLowSurrogate(FUnits.At(from + count)))
-        FRun.resize(std::size_t(--count));
-    FRunAdvance.resize(std::size_t(count));
-    bool known = true;
-    for (std::int32_t k = 0; k < count && known; ++k)
-        known = ByteOf(FRun[std::size_t(k)]) >= 0;
-    if (known) {
-        for (std::int32_t k = 0; k < count; ++k)
-            FRunAdvance[std::size_t(k)] = FAdvance[ByteOf(FRun[std::size_t(k)])];
-        return count;
+    if (cut && count > 1 && IsHighSurrogate(FRun[count - 1]) && from + count < size
+        && IsLowSurrogate(FUnits.At(from + count))) {
+        --count;
+        if (!known) {
+            known = true;
+            for (std::int32_t k = 0; k < count && known; ++k)
+                known = ByteOf(FRun[k]) >= 0;
+        }
     }
-    FRunPixels.assign(std::size_t(count), 0.0);
+    if (known)
+        return count;
     if (FMeasurer) {
-        FMeasurer(FRun.data(), count, FRunPixels.data());
+        std::fill(FRunPixels, FRunPixels + count, 0.0);
+        FMeasurer(FRun, count, FRunPixels);
     } else {
         for (std::int32_t k = 0; k < count; ++k) {
-            const int b = ByteOf(FRun[std::size_t(k)]);
-            FRunPixels[std::size_t(k)] = double(FAdvance[b >= 0 ? b : int('?')]) / 64;
+            const int b = ByteOf(FRun[k]);
+            FRunPixels[k] = double(FAdvance[b >= 0 ? b : int('?')]) / 64;
         }
     }
     for (std::int32_t k = 0; k < count; ++k) {
-        if (k + 1 < count && IsHighSurrogate(FRun[std::size_t(k)]) && IsLowSurrogate(FRun[std::size_t(k + 1)])) {
+        if (k + 1 < count && IsHighSurrogate(FRun[k]) && IsLowSurrogate(FRun[k + 1])) {
             if (!FMeasurer) // one stand-in for the pair
-                FRunPixels[std::size_t(k + 1)] = 0;
-            FRunAdvance[std::size_t(k)] = ToUnits(FRunPixels[std::size_t(k)] + FRunPixels[std::size_t(k + 1)]);
-            FRunAdvance[std::size_t(++k)] = kJoined;
+                FRunPixels[k + 1] = 0;
+            FRunAdvance[k] = MeasuredUnits(FRunPixels[k] + FRunPixels[k + 1]);
+            FRunAdvance[++k] = kJoined;
         } else {
-            FRunAdvance[std::size_t(k)] = ToUnits(FRunPixels[std::size_t(k)]);
+            FRunAdvance[k] = MeasuredUnits(FRunPixels[k]);
         }
     }
     return count;
@@ -212,7 +227,7 @@ std::int32_t TWrapIndex::NextBreakUnits(std::int32_t from, std::int32_t end) con
             limit = kFirstRunUnits;
         } else {
             n = std::min(MeasureWord(i, limit), end - i);
-            advance = FRunAdvance.data();
+            advance = FRunAdvance;
         }
         for (std::int32_t k = 0; k < n; ++k) {
             if (advance[k] == kJoined)
@@ -254,8 +269,8 @@ TWrapIndex::TUnits TWrapIndex::MeasureUnits(std::int32_t from, std::int32_t to, 
         } else {
             const std::int32_t n = std::min(MeasureWord(i, limit), to - i);
             for (std::int32_t k = 0; k < n; ++k)
-                if (FRunAdvance[std::size_t(k)] != kJoined)
-                    x += FRunAdvance[std::size_t(k)];
+                if (FRunAdvance[k] != kJoined)
+                    x += FRunAdvance[k];
             i += n;
         }
     }

@@ -66,7 +66,10 @@ struct TAdvanceTable {
 // Fills advances[k] with the width in pixels that units[k] adds, for the
 // `count` units of a word (no blank, CR or LF in it): the x of the place
 // after it less the x of the place before it, laid out as one run. A
-// character of several units may have all its width on any of them.
+// character of several units (a letter with its accents) has its width on
+// its first unit and 0 on the rest, so that a line breaks inside it only
+// where the character alone is wider than the window; the two halves of a
+// surrogate pair are kept together whatever widths they are given.
 using TRunMeasurer = std::function<void(const char16_t* units, std::int32_t count, double* advances)>;
 
 class TWrapIndex {
@@ -204,9 +207,9 @@ private:
     bool FTwoBytes = false;
     TRunMeasurer FMeasurer;
     // A word's units, its advances from the measurer and in 64ths.
-    mutable std::vector<char16_t> FRun;
-    mutable std::vector<double> FRunPixels;
-    mutable std::vector<TUnits> FRunAdvance;
+    mutable char16_t FRun[kRunUnits] = {};
+    mutable double FRunPixels[kRunUnits] = {};
+    mutable TUnits FRunAdvance[kRunUnits] = {};
     TUnits FAdvance[256] = {};
     TUnits FTab = 64 * 64;
     std::int32_t FSpacing = kCheckpointBytes;
