@@ -34,9 +34,9 @@ public:
     // stood when it began.
     void Begin(std::int32_t caret);
     // Makes an edit of the current step: replaces [pos, pos + removed) of the
-    // text by `n` bytes (a removal and then an insertion, as the text control
-    // did). An edit that goes on where the last one of the step left off
-    // (typing, Backspace, Delete) is joined to it.
+    // text by `n` bytes or units (a removal and then an insertion, as the
+    // text control did). An edit that goes on where the last one of the step
+    // left off (typing, Backspace, Delete) is joined to it.
     void Replace(TTextCore& core, std::int32_t pos, std::int32_t removed, const char* bytes, std::int32_t n);
     void Replace(TTextCore& core, std::int32_t pos, std::int32_t removed, const char16_t* units, std::int32_t n);
     void Replace(TTextCore& core, std::int32_t pos, std::int32_t removed, std::nullptr_t, std::int32_t)
