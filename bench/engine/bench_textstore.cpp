@@ -2,8 +2,11 @@
 // the middle and at the end of a small and of a large text (it must not grow
 // with the text), what a jump of the caret across the text costs the next
 // key, wrapping a large text whole, re-wrapping per key inside one long
-// line, and the memory of text and indexes against the text's size.
+// line, and the memory of text and indexes against the text's size. The
+// same for a text of two bytes a character beside the one-byte figures:
+// opening, wrapping whole, a key, and the switch from one byte to two.
 #include "TextCore.h"
+#include "TextUnits.h"
 #include "generated_html.h"
 
 #include <benchmark/benchmark.h>
@@ -28,11 +31,48 @@ TAdvanceTable Table()
 }
 constexpr double kWindow = 800;
 
+// The generated HTML as UTF-16 with every "e" a Greek epsilon: most words
+// hold a character the code page lacks, so the text is held two bytes a
+// character and most words go to the measurer.
+const std::u16string& GeneratedGreek(std::size_t size)
+{
+    static std::u16string text;
+    if (text.empty()) {
+        const std::string& bytes = GeneratedHtml(size);
+        text.resize(bytes.size());
+        TextUnits::Widen(bytes.data(), std::ptrdiff_t(bytes.size()), text.data());
+        for (char16_t& c : text)
+            if (c == u'e')
+                c = u'\u03B5';
+    }
+    return text;
+}
+
+// A stand-in for the view's text layout, 8 px a unit: what the core costs
+// around the measurer, not the layout's own cost.
+void Measure8(const char16_t*, std::int32_t count, double* advances)
+{
+    for (std::int32_t k = 0; k < count; ++k)
+        advances[k] = 8;
+}
+
 std::unique_ptr<TTextCore> Loaded(const std::string& text, bool wrap)
 {
     auto core = std::make_unique<TTextCore>();
     core->SetText(text.data(), std::int32_t(text.size()));
     core->Wrap().SetAdvances(Table());
+    core->Wrap().SetWrap(wrap, kWindow);
+    core->Wrap().Compute(0, core->Lines().LineCount());
+    return core;
+}
+
+std::unique_ptr<TTextCore> LoadedGreek(bool wrap)
+{
+    const std::u16string& text = GeneratedGreek(kLarge);
+    auto core = std::make_unique<TTextCore>();
+    core->SetText(text.data(), std::int32_t(text.size()));
+    core->Wrap().SetAdvances(Table());
+    core->Wrap().SetMeasurer(Measure8);
     core->Wrap().SetWrap(wrap, kWindow);
     core->Wrap().Compute(0, core->Lines().LineCount());
     return core;
@@ -146,6 +186,87 @@ void BM_Memory(benchmark::State& state)
     state.counters["bytes_per_line"] = double(text.size()) / double(Loaded(text, false)->Lines().LineCount());
 }
 BENCHMARK(BM_Memory)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- two bytes a character ---
+
+// The 50 MB text set and every line wrapped, as opening a file does: the
+// bytes (one byte a character), or the UTF-16 text with Greek (checked
+// whether it fits the code page, held two bytes a character).
+void BM_OpenAndWrap(benchmark::State& state)
+{
+    const bool twoBytes = state.range(0) != 0;
+    const std::string& bytes = GeneratedHtml(kLarge);
+    const std::u16string& units = GeneratedGreek(kLarge);
+    for (auto _ : state) {
+        TTextCore core;
+        if (twoBytes)
+            core.SetText(units.data(), std::int32_t(units.size()));
+        else
+            core.SetText(bytes.data(), std::int32_t(bytes.size()));
+        core.Wrap().SetAdvances(Table());
+        core.Wrap().SetMeasurer(Measure8);
+        core.Wrap().SetWrap(true, kWindow);
+        core.Wrap().Compute(0, core.Lines().LineCount());
+        benchmark::DoNotOptimize(core.Wrap().DisplayLineCount());
+        state.counters["display_lines"] = core.Wrap().DisplayLineCount();
+        state.counters["memory_per_unit"] = double(core.MemoryBytes()) / double(bytes.size());
+    }
+}
+BENCHMARK(BM_OpenAndWrap)->Arg(0)->Arg(1)->ArgName("two_bytes")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every display line of the two-byte text, from no line wrapped (beside
+// BM_FullWrap).
+void BM_FullWrapTwoBytes(benchmark::State& state)
+{
+    auto core = LoadedGreek(false);
+    for (auto _ : state) {
+        core->Wrap().SetWrap(true, kWindow);
+        core->Wrap().Compute(0, core->Lines().LineCount());
+    }
+    state.counters["display_lines"] = core->Wrap().DisplayLineCount();
+    state.counters["ms_per_MB"] =
+        benchmark::Counter(double(state.iterations()) * double(core->Size()) / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FullWrapTwoBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A key and its Backspace in the middle of the 50 MB two-byte text, in the
+// same kind of line as BM_TypeKey's (a Greek letter, so both go through the
+// measurer's words).
+void BM_TypeKeyTwoBytes(benchmark::State& state)
+{
+    static std::unique_ptr<TTextCore> core = LoadedGreek(true);
+    const std::int32_t lines = core->Lines().LineCount();
+    std::int32_t line = lines / 2;
+    line += 6 - (line - 2) % 6 + 4 - 6;
+    const std::int32_t pos = core->Lines().LineStart(line) + 3;
+    const char16_t key = u'\u03B1';
+    for (auto _ : state) {
+        core->Replace(pos, 0, &key, 1);
+        core->Replace(pos, 1, nullptr, 0);
+    }
+    state.counters["per_key"] = benchmark::Counter(2 * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TypeKeyTwoBytes)->Unit(benchmark::kMicrosecond);
+
+// The first character outside the code page typed into the 50 MB text of
+// one byte a character: the whole text converted once, display lines kept.
+void BM_SwitchToTwoBytes(benchmark::State& state)
+{
+    const std::string& text = GeneratedHtml(kLarge);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto core = Loaded(text, true);
+        state.ResumeTiming();
+        const char16_t key = u'\u03B1';
+        core->Replace(core->Size() / 2, 0, &key, 1);
+        state.PauseTiming();
+        core.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SwitchToTwoBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,8 +1,11 @@
 // The memo's text store without a widget: edits against a plain string,
 // the line index against a count of the text's CR LFs, word wrap against
 // display lines written out by hand and against a wrap made anew, x across
-// long lines, and the single undo step against what the text control did.
+// long lines, and the single undo step against what the text control did;
+// the same for a text of two bytes a character against a UTF-16 string,
+// its words the table cannot measure measured by a stand-in measurer.
 #include "TextCore.h"
+#include "TextUnits.h"
 #include "UndoRecord.h"
 
 #include <QtTest>
@@ -105,6 +108,95 @@ void SetWrapped(TTextCore& core, double chars)
     core.Wrap().Compute(0, core.Lines().LineCount());
 }
 
+// Two bytes a character: "<" CR, ">" LF, "_" a blank, "^" and "$" the two
+// halves of a surrogate pair (U+1F600).
+std::u16string Units(const QString& s)
+{
+    std::u16string out = s.toStdU16String();
+    for (char16_t& c : out)
+        c = c == u'<' ? u'\r' : c == u'>' ? u'\n' : c == u'_' ? u' ' : c == u'^' ? char16_t(0xD83D) : c == u'$' ? char16_t(0xDE00) : c;
+    return out;
+}
+
+struct TWideStep {
+    int Pos;
+    int Removed;
+    std::u16string Text;
+};
+
+std::vector<TWideStep> ParseWideScript(const QString& script)
+{
+    std::vector<TWideStep> steps;
+    for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList parts = step.split(QLatin1Char(':'));
+        steps.push_back({parts[0].toInt(), parts[1].toInt(), Units(parts.mid(2).join(QLatin1Char(':')))});
+    }
+    return steps;
+}
+
+// The stand-in for the view's text layout: every character the code page
+// lacks twice as wide as a letter (16 px), a surrogate pair three letters
+// (12 px on each half), the rest as the table has them.
+double StandInWidth(char16_t u)
+{
+    if (TextUnits::IsHighSurrogate(u) || TextUnits::IsLowSurrogate(u))
+        return 12;
+    const int b = TextUnits::ByteOf(u);
+    return b >= 0 ? Table().Width[b] : 16;
+}
+
+void StandInMeasurer(const char16_t* units, std::int32_t count, double* advances)
+{
+    for (std::int32_t k = 0; k < count; ++k)
+        advances[k] = StandInWidth(units[k]);
+}
+
+void SetWrappedWide(TTextCore& core, double chars)
+{
+    core.Wrap().SetMeasurer(StandInMeasurer);
+    SetWrapped(core, chars);
+}
+
+// The x at each position of a line by the stand-in's widths, as the core
+// should sum them: a pair's width at its first half, a tab to its stop.
+std::vector<double> StandInX(const std::u16string& line)
+{
+    std::vector<double> x{0};
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char16_t u = line[i];
+        double next = x.back();
+        if (u == u'\t')
+            next = (std::floor(next / Table().TabDistance) + 1) * Table().TabDistance;
+        else if (TextUnits::IsLowSurrogate(u) && i > 0 && TextUnits::IsHighSurrogate(line[i - 1]))
+            next += 0;
+        else if (TextUnits::IsHighSurrogate(u) && i + 1 < line.size() && TextUnits::IsLowSurrogate(line[i + 1]))
+            next += StandInWidth(u) + StandInWidth(line[i + 1]);
+        else
+            next += StandInWidth(u);
+        x.push_back(next);
+    }
+    return x;
+}
+
+std::vector<std::int32_t> CountLineStarts(const std::u16string& text)
+{
+    std::vector<std::int32_t> starts{0};
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'\r' && text[i + 1] == u'\n')
+            starts.push_back(std::int32_t(i + 2));
+    return starts;
+}
+
+QStringList DisplayLinesUtf16(const TTextCore& core)
+{
+    QStringList out;
+    for (std::int32_t d = 0; d < core.Wrap().DisplayLineCount(); ++d) {
+        const std::int32_t from = core.Wrap().DisplayLineStart(d);
+        out << QString::fromStdU16String(core.ReadUtf16(from, core.Wrap().DisplayLineEnd(d) - from));
+    }
+    return out;
+}
+
 } // namespace
 
 class tst_TextStore : public QObject {
@@ -126,6 +218,16 @@ private slots:
     void undoStepAsTheTextControlDid_data();
     void undoStepAsTheTextControlDid();
     void undoAfterTheStepEndsIt();
+    void twoByteEditsFollowTheModel_data();
+    void twoByteEditsFollowTheModel();
+    void setTextChoosesTheForm();
+    void codePageBothWays();
+    void twoByteWrapTable_data();
+    void twoByteWrapTable();
+    void measurerGetsWholeWords();
+    void xAcrossALongTwoByteLine_data();
+    void xAcrossALongTwoByteLine();
+    void undoAcrossTheSwitchToTwoBytes();
 };
 
 void tst_TextStore::editsFollowTheModel_data()
@@ -517,6 +619,304 @@ void tst_TextStore::undoAfterTheStepEndsIt()
     QCOMPARE(core.Read(0, core.Size()), std::string("X"));
     undo.Clear();
     QCOMPARE(undo.CanUndo(), false);
+}
+
+void tst_TextStore::twoByteEditsFollowTheModel_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("twoBytes"); // after the script
+    // "<" CR, ">" LF, "^$" a surrogate pair.
+    QTest::newRow("Wechsel mitten im Skript") << "ab<>cd ef<>gh" << "3:0:x 6:0:\u03B1 0:0:y 7:2: 3:0:<> 9:1:"
+                                              << true;
+    QTest::newRow("nur Zeichen der Codepage") << "a\u20ACb" << "1:1:\u201C 0:0:\u00E9<> 5:0:\u0178" << false;
+    QTest::newRow("leerer Text") << "" << "0:0:\u03B1 0:1: 0:0:<>^$ 2:2: 0:2:" << true;
+    QTest::newRow("Paar eingefügt und halb gelöscht") << "a\u03B1<>b" << "1:0:^$ 2:1: 2:0:x 1:1: 0:0:$ 1:0:^" << true;
+    QTest::newRow("Paar geteilt und wieder vereint") << "^$^$" << "1:0:<> 4:0:< 5:0:> 3:1: 3:1: 1:2:" << true;
+    QTest::newRow("Umbruch getrennt und gebildet") << "\u03B1<>\u03B2<\u03B3" << "2:0:x 2:1: 5:0:> 1:1: 0:0:<"
+                                                   << true;
+    QTest::newRow("an beiden Enden") << "\u4E2D\u6587" << "0:0:<>^$ 6:0:^$<> 0:3: 5:2: 0:2:" << true;
+    QTest::newRow("Lücke wandert") << "0123456789<>0123456789<>0123456789"
+                                   << "30:0:\u03B1 0:0:y 15:1: 2:0:<> 33:2: 5:0:abc 33:0:> 32:0:<" << true;
+    // An edit never converts back: the text stays two bytes a character.
+    QTest::newRow("alles ersetzt") << "\u03B1<>b" << "0:4:x<>y<>z" << true;
+}
+
+void tst_TextStore::twoByteEditsFollowTheModel()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, script);
+    QFETCH(bool, twoBytes);
+    std::u16string model = Units(start);
+    TTextCore core;
+    core.SetText(model.data(), std::int32_t(model.size()));
+    QCOMPARE(core.TwoBytes(), !TextUnits::FitOneByte(model.data(), std::ptrdiff_t(model.size())));
+    SetWrappedWide(core, 3);
+    for (const TWideStep& e : ParseWideScript(script)) {
+        QVERIFY(e.Pos + e.Removed <= int(model.size()));
+        model.replace(std::size_t(e.Pos), std::size_t(e.Removed), e.Text);
+        core.Replace(e.Pos, e.Removed, e.Text.data(), std::int32_t(e.Text.size()));
+        QCOMPARE(core.ReadUtf16(0, core.Size()), model);
+        std::string bytes(model.size(), '\0');
+        TextUnits::Narrow(model.data(), std::ptrdiff_t(model.size()), bytes.data());
+        QCOMPARE(core.Read(0, core.Size()), bytes);
+        QCOMPARE(LineStarts(core), CountLineStarts(model));
+        QCOMPARE(DisplayStarts(core), FreshDisplayStarts(core));
+        for (std::int32_t d = 1; d < core.Wrap().DisplayLineCount(); ++d) {
+            const std::int32_t b = core.Wrap().DisplayLineStart(d);
+            QVERIFY2(!(TextUnits::IsLowSurrogate(model[std::size_t(b)])
+                       && TextUnits::IsHighSurrogate(model[std::size_t(b - 1)])),
+                     "a display line starts inside a pair");
+        }
+        for (std::int32_t pos = 0; pos <= core.Size(); ++pos) {
+            const TLineColumn lc = core.Lines().LineColumnOf(pos);
+            QCOMPARE(core.Lines().LineStart(lc.Line) + lc.Column, pos);
+            if (pos < core.Size())
+                QCOMPARE(core.Utf16At(pos), model[std::size_t(pos)]);
+        }
+    }
+    QCOMPARE(core.TwoBytes(), twoBytes);
+}
+
+// Set anew, a text is held one byte a character whenever all of it fits
+// the code page, also after it was two.
+void tst_TextStore::setTextChoosesTheForm()
+{
+    TTextCore core;
+    const std::u16string fits = u"a\u20AC\u201Cb\u00FF\u0081";
+    core.SetText(fits.data(), std::int32_t(fits.size()));
+    QVERIFY(!core.TwoBytes());
+    QCOMPARE(core.Read(0, core.Size()), std::string("a\x80\x93" "b\xFF\x81"));
+    QCOMPARE(core.ReadUtf16(0, core.Size()), fits);
+    QCOMPARE(core.Text().Size(), std::ptrdiff_t(6));
+
+    const std::u16string greek = u"a\u03B1\r\n\u0080";
+    core.SetText(greek.data(), std::int32_t(greek.size()));
+    QVERIFY(core.TwoBytes());
+    QCOMPARE(core.Units().Size(), std::ptrdiff_t(5));
+    QCOMPARE(core.Text().Size(), std::ptrdiff_t(0));
+    QCOMPARE(core.Read(0, core.Size()), std::string("a?\r\n?"));
+    QCOMPARE(core.At(1), '?');
+    QCOMPARE(core.Lines().LineCount(), 2);
+
+    const std::string bytes = "x\x80y";
+    core.SetText(bytes.data(), 3);
+    QVERIFY(!core.TwoBytes());
+    QCOMPARE(core.ReadUtf16(0, 3), std::u16string(u"x\u20ACy"));
+    // Bytes typed into a text of two bytes a character go in as their
+    // characters.
+    core.MakeTwoBytes();
+    QVERIFY(core.TwoBytes());
+    core.Replace(1, 0, "\x80", 1);
+    QCOMPARE(core.ReadUtf16(0, core.Size()), std::u16string(u"x\u20AC\u20ACy"));
+}
+
+// Every unit has the byte the code page gives it, or none.
+void tst_TextStore::codePageBothWays()
+{
+    for (int u = 0; u < 0x10000; ++u) {
+        const char16_t unit = char16_t(u);
+        const int expected = Ansi::IsEncodable(unit) ? int(Ansi::FromUnicode(unit)) : -1;
+        if (TextUnits::ByteOf(unit) != expected)
+            QFAIL(qPrintable(QStringLiteral("U+%1: byte %2, expected %3").arg(u, 4, 16, QLatin1Char('0')).arg(TextUnits::ByteOf(unit)).arg(expected)));
+    }
+    for (int b = 0; b < 256; ++b)
+        QCOMPARE(TextUnits::UnitOf(static_cast<unsigned char>(b)), Ansi::ToUnicode(static_cast<unsigned char>(b)));
+}
+
+void tst_TextStore::twoByteWrapTable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("chars"); // the window's width in 8 px characters
+    QTest::addColumn<QStringList>("lines");
+    // Greek and CJK 16 px, a pair "^$" 24 px, the rest as the table has it.
+    QTest::newRow("griechische Wörter") << "\u03B1\u03B1 \u03B2\u03B2 \u03B3\u03B3" << 5.0
+                                         << QStringList{"\u03B1\u03B1 ", "\u03B2\u03B2 ", "\u03B3\u03B3"};
+    QTest::newRow("Wort breiter als das Fenster") << "\u4E00\u4E01\u4E02\u4E03\u4E04" << 5.0
+                                                  << QStringList{"\u4E00\u4E01", "\u4E02\u4E03", "\u4E04"};
+    QTest::newRow("gemischtes Wort") << "ab\u03B1cd e" << 5.0 << QStringList{"ab\u03B1c", "d e"};
+    // The pair would end 8 px past the edge: the break comes before it,
+    // not between its halves.
+    QTest::newRow("Paar über den Rand") << "ab^$c" << 4.0 << QStringList{"ab", "^$c"};
+    QTest::newRow("Paar genau bis zum Rand") << "a^$ b" << 4.0 << QStringList{"a^$ ", "b"};
+    QTest::newRow("Paar breiter als das Fenster") << "^$^$" << 2.0 << QStringList{"^$", "^$"};
+    QTest::newRow("einzelne Hälften") << "a^b$c" << 3.0 << QStringList{"a^", "b$", "c"};
+    // U+0080 is a control, not the code page's euro sign at byte 0x80.
+    QTest::newRow("C1-Steuerzeichen") << "a\u0080b" << 3.0 << QStringList{"a\u0080", "b"};
+    QTest::newRow("Euro aus der Tabelle") << "a\u20ACb \u03B1" << 3.0 << QStringList{"a\u20ACb ", "\u03B1"};
+    QTest::newRow("Tab nach Griechisch") << "\u03B1\t\u03B2" << 5.0 << QStringList{"\u03B1\t", "\u03B2"};
+    QTest::newRow("Tab passt") << "\u03B1\t\u03B2" << 6.0 << QStringList{"\u03B1\t\u03B2"};
+    QTest::newRow("Zeilen") << "\u03B1\u03B1\u03B1<>^$<><>ab" << 3.0
+                            << QStringList{"\u03B1", "\u03B1", "\u03B1", "^$", "", "ab"};
+}
+
+void tst_TextStore::twoByteWrapTable()
+{
+    QFETCH(QString, text);
+    QFETCH(double, chars);
+    QFETCH(QStringList, lines);
+    const std::u16string units = Units(text);
+    for (QString& l : lines)
+        l = QString::fromStdU16String(Units(l));
+    TTextCore core;
+    core.SetText(units.data(), std::int32_t(units.size()));
+    SetWrappedWide(core, chars);
+    QCOMPARE(DisplayLinesUtf16(core), lines);
+    // Typed unit by unit into a text of one byte a character (a pair half
+    // by half): the same lines.
+    TTextCore typed;
+    SetWrappedWide(typed, chars);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        typed.Replace(std::int32_t(i), 0, units.data() + i, 1);
+    QCOMPARE(DisplayLinesUtf16(typed), lines);
+    QCOMPARE(DisplayStarts(typed), FreshDisplayStarts(typed));
+    // And x inside each display line is the stand-in's sum.
+    for (std::int32_t d = 0; d < core.Wrap().DisplayLineCount(); ++d) {
+        const std::int32_t from = core.Wrap().DisplayLineStart(d);
+        const std::vector<double> x = StandInX(core.ReadUtf16(from, core.Wrap().DisplayLineEnd(d) - from));
+        for (std::size_t k = 0; k + 1 < x.size(); ++k)
+            QCOMPARE(core.Wrap().XOf(from + std::int32_t(k)), x[k]);
+    }
+}
+
+// The measurer is asked for words that hold a character the table lacks,
+// whole, a long one in pieces growing from kFirstRunUnits to kRunUnits;
+// never for blanks, line breaks or words the table measures, and never
+// with a pair cut in two.
+void tst_TextStore::measurerGetsWholeWords()
+{
+    std::u16string text = Units("abc \u03B1\u03B2\u03B3 \u03B4\u20AC\u00E9\tx<>W^$");
+    const std::size_t longStart = text.size() + 1;
+    text += u' ';
+    // A word of 600 units, a pair where its fourth piece would end.
+    std::u16string word(600, u'\u03C9');
+    const std::size_t pair = 32 + 64 + 128 + 256 - 1;
+    word[pair] = char16_t(0xD83D);
+    word[pair + 1] = char16_t(0xDE00);
+    text += word;
+    std::vector<std::u16string> runs;
+    TTextCore core;
+    core.SetText(text.data(), std::int32_t(text.size()));
+    core.Wrap().SetMeasurer([&runs](const char16_t* units, std::int32_t count, double* advances) {
+        runs.emplace_back(units, std::size_t(count));
+        StandInMeasurer(units, count, advances);
+    });
+    core.Wrap().SetAdvances(Table());
+    core.Wrap().SetWrap(true, 100000);
+    core.Wrap().Compute(0, core.Lines().LineCount());
+    QCOMPARE(core.Wrap().DisplayLineCount(), 2);
+    QCOMPARE(int(runs.size()), 8);
+    QCOMPARE(runs[0], std::u16string(u"\u03B1\u03B2\u03B3"));
+    QCOMPARE(runs[1], std::u16string(u"\u03B4\u20AC\u00E9"));
+    QCOMPARE(runs[2], Units("W^$"));
+    QCOMPARE(runs[3], word.substr(0, 32));
+    QCOMPARE(runs[4], word.substr(32, 64));
+    QCOMPARE(runs[5], word.substr(96, 128));
+    QCOMPARE(runs[6], word.substr(224, 255));
+    QCOMPARE(runs[7], word.substr(pair));
+    // x across the long word is the sum of its pieces.
+    const std::vector<double> x = StandInX(core.ReadUtf16(core.Lines().LineStart(1), core.Size() - core.Lines().LineStart(1)));
+    QCOMPARE(core.Wrap().XOf(core.Size()), x.back());
+    const std::size_t low = longStart + pair + 1;
+    QCOMPARE(core.Wrap().XOf(std::int32_t(low)), x[low - std::size_t(core.Lines().LineStart(1))]);
+}
+
+void tst_TextStore::xAcrossALongTwoByteLine_data()
+{
+    QTest::addColumn<QString>("script");
+    // Checkpoints every 64 units; the line has a pair across 64 and 65.
+    QTest::newRow("ohne Änderung") << "";
+    QTest::newRow("Zeichen zwischen die Hälften") << "64:0:x";
+    QTest::newRow("zweite Hälfte gelöscht") << "64:1:";
+    QTest::newRow("erste Hälfte gelöscht") << "63:1:";
+    // No tab between the checkpoints behind: only the edit's stretch is
+    // measured again, and the second half behind it changed its width.
+    QTest::newRow("erste Hälfte gelöscht, kein Tab dahinter") << "191:1:";
+    QTest::newRow("Zeichen zwischen die Hälften, kein Tab dahinter") << "192:0:x";
+    QTest::newRow("Paar gelöscht, Hälften rücken zusammen") << "10:0:^ 65:1: 300:0:$";
+    QTest::newRow("Hälfte vor eine Hälfte") << "127:1:^ 128:0:$";
+    QTest::newRow("Block über Prüfpunkte") << "60:200:\u03B1^$\t\u03B2";
+    QTest::newRow("Zeile geteilt und verbunden") << "64:0:<> 64:2:";
+}
+
+void tst_TextStore::xAcrossALongTwoByteLine()
+{
+    QFETCH(QString, script);
+    // 1000 units: Greek letters, a tab every 90, a pair every 64 from 63,
+    // a blank every 7.
+    std::u16string model;
+    for (int i = 0; model.size() < 1000; ++i) {
+        const std::size_t at = model.size();
+        if (at % 64 == 63)
+            model += Units("^$");
+        else
+            model += at % 90 == 89 ? u'\t' : at % 7 == 6 ? u' ' : at % 5 == 0 ? u'a' : u'\u03B1';
+    }
+    TTextCore core;
+    core.SetText(model.data(), std::int32_t(model.size()));
+    core.Wrap().SetMeasurer(StandInMeasurer);
+    core.Wrap().SetAdvances(Table());
+    core.Wrap().SetCheckpointSpacing(64);
+    core.Wrap().SetWrap(false, 0);
+    const auto checkX = [&]() {
+        for (std::int32_t line = 0; line < core.Lines().LineCount(); ++line) {
+            const std::int32_t start = core.Lines().LineStart(line);
+            const std::vector<double> x = StandInX(model.substr(std::size_t(start), std::size_t(core.Lines().LineEnd(line) - start)));
+            for (std::size_t k = x.size(); k-- > 0;) // from the end: the checkpoints are made first
+                if (core.Wrap().XOf(start + std::int32_t(k)) != x[k])
+                    return QStringLiteral("x at %1: %2, expected %3").arg(start + int(k)).arg(core.Wrap().XOf(start + std::int32_t(k))).arg(x[k]);
+            const auto points = core.Wrap().Checkpoints(line);
+            for (const auto& p : points)
+                if (p.second != x[std::size_t(p.first)])
+                    return QStringLiteral("checkpoint at %1: %2, expected %3").arg(p.first).arg(p.second).arg(x[std::size_t(p.first)]);
+        }
+        return QString();
+    };
+    QCOMPARE(checkX(), QString());
+    QVERIFY(core.Wrap().Checkpoints(0).size() > 10);
+    for (const TWideStep& e : ParseWideScript(script)) {
+        model.replace(std::size_t(e.Pos), std::size_t(e.Removed), e.Text);
+        core.Replace(e.Pos, e.Removed, e.Text.data(), std::int32_t(e.Text.size()));
+        QCOMPARE(core.ReadUtf16(0, core.Size()), model);
+        QCOMPARE(checkX(), QString());
+    }
+}
+
+void tst_TextStore::undoAcrossTheSwitchToTwoBytes()
+{
+    TTextCore core;
+    const std::string start = "hello world";
+    core.SetText(start.data(), std::int32_t(start.size()));
+    SetWrappedWide(core, 4);
+    TUndoRecord undo;
+    // Greek typed into a text of one byte a character, then Backspace.
+    undo.Begin(5);
+    undo.Replace(core, 5, 0, u"\u03B1\u03B2", 2);
+    QVERIFY(core.TwoBytes());
+    undo.Replace(core, 6, 1, nullptr, 0);
+    undo.Replace(core, 4, 2, nullptr, 0);
+    QCOMPARE(core.ReadUtf16(0, core.Size()), std::u16string(u"hell world"));
+    QCOMPARE(undo.Undo(core), 5);
+    QCOMPARE(core.ReadUtf16(0, core.Size()), std::u16string(u"hello world"));
+    QCOMPARE(undo.Undo(core), 4);
+    QCOMPARE(core.ReadUtf16(0, core.Size()), std::u16string(u"hell world"));
+    QCOMPARE(undo.Undo(core), 5);
+    QCOMPARE(DisplayStarts(core), FreshDisplayStarts(core));
+
+    // Delete, Delete at one place, the text becoming two bytes a character
+    // between them: one removal, given back whole.
+    TTextCore other;
+    other.SetText(start.data(), std::int32_t(start.size()));
+    undo.Begin(1);
+    undo.Replace(other, 1, 1, nullptr, 0);
+    other.MakeTwoBytes();
+    undo.Replace(other, 1, 1, nullptr, 0);
+    undo.Replace(other, 1, 0, u"^$\u03C9", 3);
+    QCOMPARE(other.ReadUtf16(0, other.Size()), std::u16string(u"h^$\u03C9lo world"));
+    QCOMPARE(undo.Undo(other), 3);
+    QCOMPARE(other.ReadUtf16(0, other.Size()), std::u16string(u"hello world"));
+    QCOMPARE(undo.Undo(other), 4);
+    QCOMPARE(other.ReadUtf16(0, other.Size()), std::u16string(u"h^$\u03C9lo world"));
 }
 
 QTEST_APPLESS_MAIN(tst_TextStore)

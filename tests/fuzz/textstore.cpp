@@ -1,7 +1,7 @@
 // The memo's text store under random edits, undo steps, wraps computed in
 // parts and window widths.
 //
-// - The text is always the model's (a std::string edited alike), the undo
+// - The text is always the model's (a string edited alike), the undo
 //   step takes it back to what it was before the step and a second Undo to
 //   what it was after, the caret it gives inside the text.
 // - The line starts are those of a count of the text's CR LFs.
@@ -12,36 +12,60 @@
 //   from the line's start gives, the checkpoints stand at most the spacing
 //   apart, and so does XOf at random places; with wrap, XOf is the sum from
 //   the start of the display line.
+// - With characters outside the code page (flag bit 1): the same on a text
+//   typed as UTF-16, the text two bytes a character exactly when one came
+//   in since it was last set, read back as bytes with '?' for each unit
+//   the code page lacks; the run measurer is a stand-in (a width for each
+//   unit the table lacks, the table's for the rest) that checks it gets
+//   words: no blank, CR or LF, at most kRunUnits, a unit the table lacks
+//   in each. x sums count a surrogate pair's width at its first half.
 //
-// Input: flags (bit 0 wrap), the window's width, the tab distance, eight
-// widths (a byte's width is that of its class, in quarter pixels), the
-// checkpoint spacing, then the text up to a 0xFF byte and the operations
-// to the end, each a byte saying which and the bytes it reads. Text bytes
-// map onto a small alphabet with blanks, tabs, CR, LF, CR LF, a zero width
-// control, the soft hyphen and a wide letter.
+// Input: flags (bit 0 wrap, bit 1 UTF-16), the window's width, the tab
+// distance, eight widths (a byte's width is that of its class, in quarter
+// pixels), the checkpoint spacing, with UTF-16 four more widths (for the
+// units the table lacks), then the text up to a 0xFF byte and the
+// operations to the end, each a byte saying which and the bytes it reads.
+// Text bytes map onto a small alphabet with blanks, tabs, CR, LF, CR LF, a
+// zero width control, the soft hyphen and a wide letter; with UTF-16 also
+// Greek, CJK, the euro sign, a C1 control, a surrogate pair, lone halves, a
+// combining accent and a word longer than kRunUnits.
 #include "FuzzInput.h"
 #include "TextCore.h"
+#include "TextUnits.h"
 #include "UndoRecord.h"
 
 #include <cmath>
 
 namespace {
 
-const char* const kAlphabet[] = {"a", "b", "W", " ", " ", "\t", "\r", "\n", "\r\n", "\r\n", "\xAD", "\x01", "xy"};
+const std::u16string kAlphabet[] = {
+    u"a", u"b", u"W", u" ", u" ", u"\t", u"\r", u"\n", u"\r\n", u"\r\n", u"\u00AD", u"\x01", u"xy",
+    // Only with UTF-16.
+    u"\u03B1", u"\u4E2D\u6587", u"\u20AC", u"\u0080", u"\U0001F600", u"\xD83D", u"\xDE00", u"e\u0301",
+    std::u16string(std::size_t(TWrapIndex::kRunUnits - 1), u'\u03C9')};
+constexpr std::size_t kByteLetters = 13;
+constexpr std::size_t kLetters = sizeof kAlphabet / sizeof *kAlphabet;
 
-std::string Text(TFuzzInput& in, std::size_t n)
+std::u16string Text(TFuzzInput& in, std::size_t n, std::size_t letters)
 {
-    std::string out;
+    std::u16string out;
     for (std::size_t i = 0; i < n; ++i)
-        out += kAlphabet[in.Byte() % (sizeof kAlphabet / sizeof *kAlphabet)];
+        out += kAlphabet[in.Byte() % letters];
     return out;
 }
 
-std::string Mapped(const std::string& raw)
+std::u16string Mapped(const std::string& raw, std::size_t letters)
 {
-    std::string out;
+    std::u16string out;
     for (const char c : raw)
-        out += kAlphabet[std::uint8_t(c) % (sizeof kAlphabet / sizeof *kAlphabet)];
+        out += kAlphabet[std::uint8_t(c) % letters];
+    return out;
+}
+
+std::string Bytes(const std::u16string& units)
+{
+    std::string out(units.size(), '\0');
+    TextUnits::Narrow(units.data(), std::ptrdiff_t(units.size()), out.data());
     return out;
 }
 
@@ -49,17 +73,49 @@ struct TSettings {
     TAdvanceTable Table;
     std::int64_t Units[256] = {}; // 64ths
     std::int64_t Tab = 64;
+    std::int64_t Lacking[4] = {}; // 64ths, the units the table lacks by their value
 };
 
-std::int64_t Advance(const TSettings& s, unsigned char c, std::int64_t x)
+std::int64_t Width(const TSettings& s, char16_t u)
 {
-    return c == '\t' ? (x / s.Tab + 1) * s.Tab : x + s.Units[c];
+    const int b = TextUnits::ByteOf(u);
+    return b >= 0 ? s.Units[b] : s.Lacking[u % 4];
 }
 
-void Check(TTextCore& core, const std::string& model, const TSettings& s)
+// The x behind the unit at `i` of `text`, from x before it.
+std::int64_t Advance(const TSettings& s, const std::u16string& text, std::size_t i, std::int64_t x)
+{
+    using namespace TextUnits;
+    const char16_t u = text[i];
+    if (u == '\t')
+        return (x / s.Tab + 1) * s.Tab;
+    if (IsLowSurrogate(u) && i > 0 && IsHighSurrogate(text[i - 1]))
+        return x;
+    if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+        return x + Width(s, u) + Width(s, text[i + 1]);
+    return x + Width(s, u);
+}
+
+void Measurer(const TSettings& s, const char16_t* units, std::int32_t count, double* advances)
+{
+    FUZZ_CHECK(count > 0 && count <= TWrapIndex::kRunUnits, "a run of %d units", count);
+    bool lacking = false;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const char16_t u = units[k];
+        FUZZ_CHECK(u != ' ' && u != '\t' && u != '\r' && u != '\n', "unit %04x in a run", unsigned(u));
+        lacking = lacking || TextUnits::ByteOf(u) < 0;
+        advances[k] = double(Width(s, u)) / 64;
+    }
+    FUZZ_CHECK(lacking, "a run the table could measure");
+}
+
+void Check(TTextCore& core, const std::u16string& model, const TSettings& s)
 {
     FUZZ_CHECK(core.Size() == std::int32_t(model.size()), "size %d, model %zu", core.Size(), model.size());
-    FUZZ_CHECK(core.Read(0, core.Size()) == model, "the text differs from the model");
+    FUZZ_CHECK(core.ReadUtf16(0, core.Size()) == model, "the text differs from the model");
+    FUZZ_CHECK(core.Read(0, core.Size()) == Bytes(model), "the text's bytes differ from the model's");
+    FUZZ_CHECK(core.TwoBytes() || TextUnits::FitOneByte(model.data(), std::ptrdiff_t(model.size())),
+               "one byte a character for a text the code page lacks characters of");
     const TLineIndex& lines = core.Lines();
     std::vector<std::int32_t> starts{0};
     for (std::size_t i = 0; i + 1 < model.size(); ++i)
@@ -110,7 +166,7 @@ void Check(TTextCore& core, const std::string& model, const TSettings& s)
                            "checkpoint %zu of line %d at %d", k, l, points[k].first);
                 FUZZ_CHECK(points[k].first <= lines.LineEnd(l) - lines.LineStart(l), "checkpoint past the line");
                 for (; at < points[k].first; ++at)
-                    x = Advance(s, static_cast<unsigned char>(model[std::size_t(lines.LineStart(l) + at)]), x);
+                    x = Advance(s, model, std::size_t(lines.LineStart(l) + at), x);
                 FUZZ_CHECK(points[k].second * 64 == double(x), "checkpoint %zu of line %d: x %g, summed %g", k, l,
                            points[k].second, double(x) / 64);
             }
@@ -118,14 +174,14 @@ void Check(TTextCore& core, const std::string& model, const TSettings& s)
     }
 }
 
-void CheckX(TTextCore& core, const std::string& model, const TSettings& s, std::int32_t pos)
+void CheckX(TTextCore& core, const std::u16string& model, const TSettings& s, std::int32_t pos)
 {
     TWrapIndex& wrap = core.Wrap();
     const std::int32_t from =
         wrap.Wrap() ? wrap.DisplayLineStart(wrap.DisplayLineOf(pos)) : core.Lines().LineStart(core.Lines().LineOf(pos));
     std::int64_t x = 0;
     for (std::int32_t i = from; i < pos; ++i)
-        x = Advance(s, static_cast<unsigned char>(model[std::size_t(i)]), x);
+        x = Advance(s, model, std::size_t(i), x);
     const double got = wrap.XOf(pos);
     FUZZ_CHECK(got * 64 == double(x), "x at %d: %g, summed %g", pos, got, double(x) / 64);
 }
@@ -149,29 +205,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.Table.Width[c] = double(s.Units[c]) / 64;
     }
     const std::int32_t spacing = 1 + in.Byte() % 64;
-    std::string model = Mapped(in.Section('\xFF'));
+    const bool wide = in.Bit(1, flags);
+    if (wide)
+        for (std::int64_t& w : s.Lacking)
+            w = (in.Byte() % 128) * 16;
+    const std::size_t letters = wide ? kLetters : kByteLetters;
+    std::u16string model = Mapped(in.Section('\xFF'), letters);
 
     TTextCore core;
-    core.SetText(model.data(), std::int32_t(model.size()));
+    // Typed as the view would: bytes into a text of one byte a character.
+    const auto replace = [&](std::int32_t pos, std::int32_t removed, const std::u16string& text) {
+        if (wide)
+            core.Replace(pos, removed, text.data(), std::int32_t(text.size()));
+        else
+            core.Replace(pos, removed, Bytes(text).data(), std::int32_t(text.size()));
+    };
+    if (wide) {
+        core.SetText(model.data(), std::int32_t(model.size()));
+        core.Wrap().SetMeasurer([&s](const char16_t* units, std::int32_t count, double* advances) {
+            Measurer(s, units, count, advances);
+        });
+    } else {
+        core.SetText(Bytes(model).data(), std::int32_t(model.size()));
+    }
     core.Wrap().SetAdvances(s.Table);
     core.Wrap().SetCheckpointSpacing(spacing);
     core.Wrap().SetWrap(wrapOn, width);
     TUndoRecord undo;
-    std::string before, after; // the text before and after the undo step
+    std::u16string before, after; // the text before and after the undo step
     Check(core, model, s);
 
     for (int ops = 0; ops < 256 && !in.AtEnd(); ++ops) {
         const std::uint8_t op = in.Byte();
         const auto size32 = std::int32_t(model.size());
-        switch (op % 9) {
+        switch (op % (wide ? 10 : 9)) {
         case 0:
         case 1:
         case 2: { // an edit outside the undo step, which then is gone
             const std::int32_t pos = std::int32_t(in.Below(model.size() + 1));
             const std::int32_t removed = std::int32_t(in.Below(std::size_t(std::min(size32 - pos, 24)) + 1));
-            const std::string text = Text(in, in.Byte() % 12);
+            const std::u16string text = Text(in, in.Byte() % 12, letters);
             model.replace(std::size_t(pos), std::size_t(removed), text);
-            core.Replace(pos, removed, text.data(), std::int32_t(text.size()));
+            replace(pos, removed, text);
             undo.Clear();
             break;
         }
@@ -182,9 +257,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::int32_t pos = std::int32_t(in.Below(model.size() + 1));
                 const std::int32_t removed =
                     std::int32_t(in.Below(std::size_t(std::min(std::int32_t(model.size()) - pos, 8)) + 1));
-                const std::string text = Text(in, in.Byte() % 4);
+                const std::u16string text = Text(in, in.Byte() % 4, letters);
                 model.replace(std::size_t(pos), std::size_t(removed), text);
-                undo.Replace(core, pos, removed, text.data(), std::int32_t(text.size()));
+                if (wide)
+                    undo.Replace(core, pos, removed, text.data(), std::int32_t(text.size()));
+                else
+                    undo.Replace(core, pos, removed, Bytes(text).data(), std::int32_t(text.size()));
             }
             after = model;
             break;
@@ -213,8 +291,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             width = in.Byte() / 2.0;
             core.Wrap().SetWrap(wrapOn, width);
             break;
-        default:
+        case 8:
             CheckX(core, model, s, std::int32_t(in.Below(model.size() + 1)));
+            break;
+        default: // the text set anew: one byte a character again where it fits
+            core.SetText(model.data(), std::int32_t(model.size()));
+            undo.Clear();
+            FUZZ_CHECK(core.TwoBytes() != TextUnits::FitOneByte(model.data(), std::ptrdiff_t(model.size())),
+                       "set anew, the text is held %s", core.TwoBytes() ? "two bytes a character" : "one");
             break;
         }
         Check(core, model, s);

@@ -79,6 +79,26 @@ public:
         FGapEnd = capacity;
     }
 
+    // Replaces the whole content by `n` units that the caller writes through
+    // the pointer returned, before any other call (a text converted from
+    // another form goes in without a copy of it in between).
+    Unit* AssignUninitialized(std::ptrdiff_t n)
+    {
+        const std::ptrdiff_t capacity = n + SpareFor(n);
+        FData.reset(new Unit[std::size_t(capacity)]);
+        FCapacity = capacity;
+        FGapStart = n;
+        FGapEnd = capacity;
+        return FData.get();
+    }
+
+    // Empty, holding no memory.
+    void Release()
+    {
+        FData.reset();
+        FCapacity = FGapStart = FGapEnd = 0;
+    }
+
     // Replaces [pos, pos + removed) by `n` units (units may not point into
     // this buffer).
     void Replace(std::ptrdiff_t pos, std::ptrdiff_t removed, const Unit* units, std::ptrdiff_t n)

@@ -1,5 +1,7 @@
 #include "WrapIndex.h"
 
+#include "TextUnits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +17,13 @@ double ToPixels(std::int64_t units)
     return double(units) / 64;
 }
 
+// The same for the measurer's widths, one a unit: rounding half up, without
+// a call (the layout's widths are whole 64ths already).
+std::int64_t MeasuredUnits(double px)
+{
+    return px > 0 ? std::int64_t(px * 64 + 0.5) : 0;
+}
+
 } // namespace
 
 void TWrapIndex::SetAdvances(const TAdvanceTable& table)
@@ -23,6 +32,13 @@ void TWrapIndex::SetAdvances(const TAdvanceTable& table)
         FAdvance[i] = ToUnits(table.Width[i]);
     FTab = std::max<TUnits>(1, ToUnits(table.TabDistance));
     ForgetAll();
+}
+
+void TWrapIndex::SetMeasurer(TRunMeasurer measurer)
+{
+    FMeasurer = std::move(measurer);
+    if (FTwoBytes)
+        ForgetAll();
 }
 
 void TWrapIndex::SetWrap(bool on, double width)
@@ -67,7 +83,7 @@ std::int32_t TWrapIndex::DisplayLineEnd(std::int32_t d) const
     return d + 1 < FDisplay.Count() ? std::min(FDisplay.At(d + 1), lineEnd) : lineEnd;
 }
 
-TWrapIndex::TUnits TWrapIndex::Measure(std::int32_t from, std::int32_t to, TUnits x, bool* tab) const
+TWrapIndex::TUnits TWrapIndex::MeasureBytes(std::int32_t from, std::int32_t to, TUnits x, bool* tab) const
 {
     FMeasured += to > from ? to - from : 0;
     for (std::int32_t i = from; i < to;) {
@@ -88,7 +104,7 @@ TWrapIndex::TUnits TWrapIndex::Measure(std::int32_t from, std::int32_t to, TUnit
     return x;
 }
 
-std::int32_t TWrapIndex::NextBreak(std::int32_t from, std::int32_t end) const
+std::int32_t TWrapIndex::NextBreakBytes(std::int32_t from, std::int32_t end) const
 {
     TUnits x = 0;
     std::int32_t opening = -1; // the last place after blanks, before a word
@@ -120,6 +136,155 @@ std::int32_t TWrapIndex::NextBreak(std::int32_t from, std::int32_t end) const
     }
     FMeasured += end - from;
     return end;
+}
+
+std::int32_t TWrapIndex::MeasureWord(std::int32_t from, std::int32_t& limit) const
+{
+    using namespace TextUnits;
+    const std::int32_t size = std::int32_t(FUnits.Size());
+    std::int32_t count = 0;
+    bool known = true;
+    for (std::int32_t i = from; i < size && count < limit;) {
+        const auto piece = FUnits.PieceAt(i);
+        const std::int32_t n = std::int32_t(std::min<std::ptrdiff_t>(piece.Size, limit - count));
+        std::int32_t k = 0;
+        for (; k < n; ++k) {
+            const char16_t u = piece.Data[k];
+            if (u <= ' ' && (u == ' ' || u == '\t' || u == '\r' || u == '\n'))
+                break;
+            FRun[count + k] = u;
+            const int b = ByteOf(u);
+            if (b >= 0)
+                FRunAdvance[count + k] = FAdvance[b];
+            else
+                known = false;
+        }
+        count += k;
+        if (k < n)
+            break;
+        i += n;
+    }
+    const bool cut = count == limit;
+    limit = cut ? std::min(2 * limit, kRunUnits) : kFirstRunUnits;
+    // A piece cut short of its word ends before a pair, not inside it.
+    if (cut && count > 1 && IsHighSurrogate(FRun[count - 1]) && from + count < size
+        && IsLowSurrogate(FUnits.At(from + count))) {
+        --count;
+        if (!known) {
+            known = true;
+            for (std::int32_t k = 0; k < count && known; ++k)
+                known = ByteOf(FRun[k]) >= 0;
+        }
+    }
+    if (known)
+        return count;
+    if (FMeasurer) {
+        std::fill(FRunPixels, FRunPixels + count, 0.0);
+        FMeasurer(FRun, count, FRunPixels);
+    } else {
+        for (std::int32_t k = 0; k < count; ++k) {
+            const int b = ByteOf(FRun[k]);
+            FRunPixels[k] = double(FAdvance[b >= 0 ? b : int('?')]) / 64;
+        }
+    }
+    for (std::int32_t k = 0; k < count; ++k) {
+        if (k + 1 < count && IsHighSurrogate(FRun[k]) && IsLowSurrogate(FRun[k + 1])) {
+            if (!FMeasurer) // one stand-in for the pair
+                FRunPixels[k + 1] = 0;
+            FRunAdvance[k] = MeasuredUnits(FRunPixels[k] + FRunPixels[k + 1]);
+            FRunAdvance[++k] = kJoined;
+        } else {
+            FRunAdvance[k] = MeasuredUnits(FRunPixels[k]);
+        }
+    }
+    return count;
+}
+
+std::int32_t TWrapIndex::NextBreakUnits(std::int32_t from, std::int32_t end) const
+{
+    TUnits x = 0;
+    std::int32_t opening = -1; // the last place after blanks, before a word
+    bool afterBlank = false;
+    std::int32_t limit = kFirstRunUnits;
+    for (std::int32_t i = from; i < end;) {
+        const char16_t c = FUnits.At(i);
+        if (c == ' ' || c == '\t') {
+            x = Advance(static_cast<unsigned char>(c), x);
+            afterBlank = true;
+            limit = kFirstRunUnits;
+            ++i;
+            continue;
+        }
+        if (afterBlank) {
+            opening = i;
+            afterBlank = false;
+        }
+        TUnits single = 0;
+        const TUnits* advance = &single;
+        std::int32_t n = 1;
+        if (c == '\r' || c == '\n') {
+            single = FAdvance[c];
+            limit = kFirstRunUnits;
+        } else {
+            n = std::min(MeasureWord(i, limit), end - i);
+            advance = FRunAdvance;
+        }
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (advance[k] == kJoined)
+                continue; // no break inside a pair
+            const std::int32_t pos = i + k;
+            const TUnits next = x + advance[k];
+            if (next > FWidth && pos > from) {
+                FMeasured += pos - from;
+                return opening > from ? opening : pos;
+            }
+            x = next;
+        }
+        i += n;
+    }
+    FMeasured += end - from;
+    return end;
+}
+
+TWrapIndex::TUnits TWrapIndex::MeasureUnits(std::int32_t from, std::int32_t to, TUnits x, bool* tab) const
+{
+    FMeasured += to > from ? to - from : 0;
+    std::int32_t i = from;
+    // The second half of a pair: its width went with the first.
+    if (i < to && i > 0 && TextUnits::IsLowSurrogate(FUnits.At(i)) && TextUnits::IsHighSurrogate(FUnits.At(i - 1)))
+        ++i;
+    std::int32_t limit = kFirstRunUnits;
+    while (i < to) {
+        const char16_t c = FUnits.At(i);
+        if (c == '\t') {
+            x = (x / FTab + 1) * FTab;
+            if (tab)
+                *tab = true;
+            limit = kFirstRunUnits;
+            ++i;
+        } else if (c == ' ' || c == '\r' || c == '\n') {
+            x += FAdvance[c];
+            limit = kFirstRunUnits;
+            ++i;
+        } else {
+            const std::int32_t n = std::min(MeasureWord(i, limit), to - i);
+            for (std::int32_t k = 0; k < n; ++k)
+                if (FRunAdvance[k] != kJoined)
+                    x += FRunAdvance[k];
+            i += n;
+        }
+    }
+    return x;
+}
+
+std::int32_t TWrapIndex::ChangeStart(std::int32_t pos) const
+{
+    if (pos == 0)
+        return pos;
+    if (!FTwoBytes)
+        return FText.At(pos - 1) == '\r' ? pos - 1 : pos;
+    const char16_t c = FUnits.At(pos - 1);
+    return c == '\r' || TextUnits::IsHighSurrogate(c) ? pos - 1 : pos;
 }
 
 void TWrapIndex::AppendBreaks(std::int32_t from, std::int32_t end, std::vector<std::int32_t>& out) const
@@ -338,8 +503,18 @@ void TWrapIndex::AfterEdit(std::int32_t pos, std::int32_t removed, std::int32_t 
             if (TLongLine* record = LongLine(first, false)) {
                 if (FLines.LineEnd(first) - FLines.LineStart(first) <= FSpacing)
                     FLongLines.erase(FLongLines.begin() + (record - FLongLines.data()));
-                else
+                else if (!FTwoBytes)
                     EditLongLine(*record, pos - FLines.LineStart(first), removed, inserted);
+                else {
+                    // A first half before the edit and a second half behind
+                    // it are measured again with what now stands beside them.
+                    const std::int32_t start = FLines.LineStart(first);
+                    const std::int32_t from = std::max(ChangeStart(pos), start);
+                    const std::int32_t end = pos + inserted;
+                    const std::int32_t after =
+                        end < FLines.LineEnd(first) && TextUnits::IsLowSurrogate(FUnits.At(end)) ? 1 : 0;
+                    EditLongLine(*record, from - start, removed + pos - from + after, inserted + pos - from + after);
+                }
             }
             return;
         }
@@ -404,8 +579,9 @@ void TWrapIndex::AfterEdit(std::int32_t pos, std::int32_t removed, std::int32_t 
     // again from the display line before it (a word the edit made shorter
     // may go back up).
     // A CR before the edit is a character or a line's end depending on what
-    // the edit put behind it: then the change starts at the CR.
-    const std::int32_t changed = pos > 0 && FText.At(pos - 1) == '\r' ? pos - 1 : pos;
+    // the edit put behind it, and the first half of a surrogate pair is
+    // measured with its second: then the change starts there.
+    const std::int32_t changed = ChangeStart(pos);
     const std::int32_t behind = FDisplay.LowerBound(changed);
     const std::int32_t restart = std::max(behind >= 2 ? FDisplay.At(behind - 2) : 0, firstStart);
     const std::int32_t newEnd = pos + inserted;

@@ -29,14 +29,31 @@
 // character's place in a line of megabytes is found by measuring at most
 // 4 KB; an edit measures its own stretch and moves the places behind it.
 //
-// This works on a text of one byte a character (the table has an advance for
-// every byte). A text stored two bytes a character would be measured
-// through the view's text layout where a table cannot know the width.
+// A text of one byte a character is measured by the table alone (it has an
+// advance for every byte). In a text of two bytes a character the table
+// measures every unit whose character the code page has; a word holding a
+// character it lacks (Greek, CJK, a surrogate pair, a combining mark, a C1
+// control) is measured whole by the view's run measurer, which lays it out
+// as the view does, shaping included. A word here is a stretch without
+// blank, CR or LF; a long one is cut into pieces of kFirstRunUnits units,
+// then twice as many each time up to kRunUnits (a narrow window on a text
+// without blanks needs only a few units a display line, a wide one many).
+// The measurer is asked for the words from where a measure starts (a
+// display line's start, a checkpoint), so a fresh wrap and a re-wrap ask
+// the same. Both
+// units of a surrogate pair are measured together and their width counted
+// at the first; a line is never broken between them, and an edit beside a
+// half measures the pair again. Shaping that reaches further inside a word
+// (letters joined, as in Arabic) is taken as the measurer gives it where
+// the word is measured; an edit inside a word wider than the window, or
+// behind a checkpoint inside the same word, leaves the advances before it
+// as they were measured.
 #include "GapBuffer.h"
 #include "LineIndex.h"
 #include "PositionIndex.h"
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -46,16 +63,42 @@ struct TAdvanceTable {
     double TabDistance = 64;
 };
 
+// Fills advances[k] with the width in pixels that units[k] adds, for the
+// `count` units of a word (no blank, CR or LF in it): the x of the place
+// after it less the x of the place before it, laid out as one run. A
+// character of several units (a letter with its accents) has its width on
+// its first unit and 0 on the rest, so that a line breaks inside it only
+// where the character alone is wider than the window; the two halves of a
+// surrogate pair are kept together whatever widths they are given.
+using TRunMeasurer = std::function<void(const char16_t* units, std::int32_t count, double* advances)>;
+
 class TWrapIndex {
 public:
     // Bytes between two x checkpoints of a long unwrapped line (and the
     // length from which a line has them).
     static constexpr std::int32_t kCheckpointBytes = 4096;
+    // The units the run measurer is given at once: a long word's first
+    // piece, and the most.
+    static constexpr std::int32_t kFirstRunUnits = 32;
+    static constexpr std::int32_t kRunUnits = 256;
 
-    TWrapIndex(const TGapBuffer<char>& text, const TLineIndex& lines) : FText(text), FLines(lines) {}
+    TWrapIndex(const TGapBuffer<char>& bytes, const TGapBuffer<char16_t>& units, const TLineIndex& lines)
+        : FText(bytes), FUnits(units), FLines(lines)
+    {
+    }
+
+    // Which of the two buffers holds the text. The table measures a unit
+    // and its byte alike, so a text that goes from bytes to units keeps its
+    // display lines (it holds no unit the table lacks yet).
+    void SetTwoBytes(bool on) { FTwoBytes = on; }
+    bool TwoBytes() const { return FTwoBytes; }
 
     // Each of these forgets every display line: all lines are unknown again.
     void SetAdvances(const TAdvanceTable& table);
+    // Without a measurer a character the table lacks is as wide as '?' (the
+    // code page's stand-in for it). Forgets the display lines of a text of
+    // two bytes a character.
+    void SetMeasurer(TRunMeasurer measurer);
     void SetWrap(bool on, double width);
     // Checkpoints closer together, so that the tests and the fuzzer reach
     // them with short texts.
@@ -126,9 +169,28 @@ private:
     }
     // The start of the display line after the one that starts at `from`, in
     // a line whose text ends at `end`; `end` when the rest fits.
-    std::int32_t NextBreak(std::int32_t from, std::int32_t end) const;
+    std::int32_t NextBreak(std::int32_t from, std::int32_t end) const
+    {
+        return FTwoBytes ? NextBreakUnits(from, end) : NextBreakBytes(from, end);
+    }
     // Measures [from, to) from x; reports whether a tab was met.
-    TUnits Measure(std::int32_t from, std::int32_t to, TUnits x, bool* tab = nullptr) const;
+    TUnits Measure(std::int32_t from, std::int32_t to, TUnits x, bool* tab = nullptr) const
+    {
+        return FTwoBytes ? MeasureUnits(from, to, x, tab) : MeasureBytes(from, to, x, tab);
+    }
+    std::int32_t NextBreakBytes(std::int32_t from, std::int32_t end) const;
+    TUnits MeasureBytes(std::int32_t from, std::int32_t to, TUnits x, bool* tab) const;
+    std::int32_t NextBreakUnits(std::int32_t from, std::int32_t end) const;
+    TUnits MeasureUnits(std::int32_t from, std::int32_t to, TUnits x, bool* tab) const;
+    // Two bytes a character: the advances of the word that starts at `from`
+    // (not a blank, CR or LF), at most `limit` units of it, into
+    // FRunAdvance, a unit that ends a surrogate pair as kJoined; returns the
+    // length of the piece. `limit` becomes that of the next piece.
+    std::int32_t MeasureWord(std::int32_t from, std::int32_t& limit) const;
+    // Where the edit's change to x starts: before a CR or the first half of
+    // a surrogate pair that stands just before it (what stands behind them
+    // changes their width).
+    std::int32_t ChangeStart(std::int32_t pos) const;
     void AppendBreaks(std::int32_t from, std::int32_t end, std::vector<std::int32_t>& out) const;
     void ForgetAll();
     void MarkKnown(std::int32_t first, std::int32_t last);
@@ -137,8 +199,17 @@ private:
     void ExtendCheckpoints(TLongLine& record, std::int32_t offset);
     void EditLongLine(TLongLine& record, std::int32_t offset, std::int32_t removed, std::int32_t inserted);
 
+    static constexpr TUnits kJoined = -1;
+
     const TGapBuffer<char>& FText;
+    const TGapBuffer<char16_t>& FUnits;
     const TLineIndex& FLines;
+    bool FTwoBytes = false;
+    TRunMeasurer FMeasurer;
+    // A word's units, its advances from the measurer and in 64ths.
+    mutable char16_t FRun[kRunUnits] = {};
+    mutable double FRunPixels[kRunUnits] = {};
+    mutable TUnits FRunAdvance[kRunUnits] = {};
     TUnits FAdvance[256] = {};
     TUnits FTab = 64 * 64;
     std::int32_t FSpacing = kCheckpointBytes;
