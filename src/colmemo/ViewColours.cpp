@@ -134,8 +134,8 @@ private:
 };
 
 TViewColours::TViewColours(TTextView& view)
-    : QObject(&view),
-      FView(view),
+    : FView(view),
+      FAlive(&view),
       FRules(std::make_unique<TDrawRules>(this)),
       FHotSpot(std::make_unique<THotSpot>()),
       FPainter(std::make_unique<TKeyPainter>(*this, *FRules, *FHotSpot)),
@@ -154,6 +154,8 @@ TViewColours::TViewColours(TTextView& view)
 
 TViewColours::~TViewColours()
 {
+    if (!FAlive)
+        return;
     FView.viewport()->removeEventFilter(this);
     FView.SetFormatHook(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "KeyPainter.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTextLayout>
 #include <QVector>
 
@@ -26,7 +27,8 @@ class TPersistent;
 class TViewColours : public QObject, public TKeyOwner {
     Q_OBJECT
 public:
-    // Colours `view` from now on (it becomes the view's format hook).
+    // Colours `view` from now on (it becomes the view's format hook) until
+    // it is destroyed; the view may go first.
     explicit TViewColours(TTextView& view);
     ~TViewColours() override;
 
@@ -62,6 +64,7 @@ private:
     void Edited();
 
     TTextView& FView;
+    QPointer<TTextView> FAlive;
     std::unique_ptr<TDrawRules> FRules;
     std::unique_ptr<THotSpot> FHotSpot;
     std::unique_ptr<TKeyPainter> FPainter;
