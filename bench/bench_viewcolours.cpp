@@ -73,7 +73,7 @@ void TypeAndTakeBack(QWidget* target, QWidget* viewport, std::vector<double>& ms
 }
 
 struct TResult {
-    double ViewRepaint, MemoRepaint, ViewKey, MemoKey;
+    double ViewRepaint, MemoRepaint, ViewKey, MemoKey, Pass;
 };
 
 TResult Measure(qint64 size, int rounds)
@@ -92,23 +92,31 @@ TResult Measure(qint64 size, int rounds)
     view->setGeometry(0, 0, 800, 600);
     view->setFont(QFont("Courier New", 10));
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->SetWordWrap(memo.Memo->WordWrap());
     TViewColours colours(*view);
     colours.SetColorRules(*memo.Memo->ColorRules());
     view->SetText(bytes);
     bytes.clear();
     Expose(window);
+    // The display lines of the rest come in idle slices, which would run
+    // inside the measured keys of both controls.
+    view->FinishWrap();
     view->SetCaretPosition(view->Core().Lines().LineStart(10) + 5);
 
-    std::vector<double> vr, mr, vk, mk;
+    std::vector<double> vr, mr, vk, mk, pass;
     for (int r = 0; r < rounds; ++r) {
         Settle(view);
         vr.push_back(Repaint(view->viewport()));
         TypeAndTakeBack(view, view->viewport(), vk);
+        QElapsedTimer timer;
+        timer.start();
+        colours.Refresh();
+        pass.push_back(double(timer.nsecsElapsed()) / 1e6);
         Settle(memo.Memo);
         mr.push_back(Repaint(memo.Memo->viewport()));
         TypeAndTakeBack(memo.Memo, memo.Memo->viewport(), mk);
     }
-    return {Median(vr), Median(mr), Median(vk), Median(mk)};
+    return {Median(vr), Median(mr), Median(vk), Median(mk), Median(pass)};
 }
 
 } // namespace
@@ -132,6 +140,8 @@ int main(int argc, char** argv)
     row("full repaint with colours, 50 MB HTML", large.ViewRepaint, large.MemoRepaint);
     row("typed key → end of paint, 50 KB HTML", small.ViewKey, small.MemoKey);
     row("typed key → end of paint, 50 MB HTML", large.ViewKey, large.MemoKey);
+    std::printf("| the engine's pass alone (runs for the visible lines), 50 KB / 50 MB | %.3f ms | %.3f ms | |\n",
+                small.Pass, large.Pass);
     std::printf("\n| 50 MB ÷ 50 KB | view + colours | colour memo |\n|---|---|---|\n");
     std::printf("| full repaint | %.2f | %.2f |\n", large.ViewRepaint / small.ViewRepaint,
                 large.MemoRepaint / small.MemoRepaint);
