@@ -131,6 +131,7 @@ void TTextView::SetText(const QByteArray& bytes)
     horizontalScrollBar()->setValue(0);
     UpdateScrollBars();
     viewport()->update();
+    emit TextChangedAt(0);
     emit TextEdited();
     emit CaretMoved();
 }
@@ -788,6 +789,7 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
     } else {
         viewport()->update();
     }
+    emit TextChangedAt(pos);
     emit TextEdited();
     emit CaretMoved();
 }

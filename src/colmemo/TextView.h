@@ -93,6 +93,9 @@ public:
 signals:
     // After the text changed (every edit).
     void TextEdited();
+    // Just before TextEdited: the text changed from `pos` on (what lies
+    // before it is as it was).
+    void TextChangedAt(std::int32_t pos);
     // After the caret or the selection moved.
     void CaretMoved();
 

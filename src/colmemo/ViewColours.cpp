@@ -1,0 +1,223 @@
+#include "ViewColours.h"
+
+#include "Canvas.h"
+#include "TextView.h"
+
+#include <QEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+// The engine's questions, answered from the view and its core. Lines are
+// the view's display lines; y is the row's top in the viewport.
+class TViewColours::TControl : public TPaintControl {
+public:
+    explicit TControl(TTextView& view) : FView(view) {}
+
+    bool CanPaint() override { return FView.isEnabled() && FView.isVisible() && FView.parentWidget() != nullptr; }
+    std::int32_t FirstVisibleLine() override { return FView.TopDisplayLine(); }
+    std::int32_t LineIndex(std::int32_t line) override
+    {
+        if (line < 0 || line >= Wrap().DisplayLineCount())
+            return -1;
+        return Wrap().DisplayLineStart(line);
+    }
+    std::int32_t LineLength(std::int32_t index) override
+    {
+        const std::int32_t d = Wrap().DisplayLineOf(Held(index));
+        return Wrap().DisplayLineEnd(d) - Wrap().DisplayLineStart(d);
+    }
+    std::int32_t LineFromChar(std::int32_t index) override { return Wrap().DisplayLineOf(Held(index)); }
+    std::int32_t LineCount() override
+    {
+        const std::int32_t count = Wrap().DisplayLineCount();
+        const TLineIndex& lines = FView.Core().Lines();
+        const std::int32_t last = lines.LineCount() - 1;
+        return lines.LineEnd(last) == lines.LineStart(last) ? count - 1 : count;
+    }
+    // The x is the row's left edge: the recorder takes the runs by their
+    // positions, so no one measures where in the row a character stands.
+    TPaintPoint PosFromChar(std::int32_t index) override
+    {
+        if (index < 0 || index >= FView.Core().Size())
+            return {};
+        const std::int32_t d = Wrap().DisplayLineOf(index);
+        return {FView.TextOrigin(), RowTop(d)};
+    }
+    std::int32_t ClientBottom() override { return FView.viewport()->height(); }
+    std::int32_t LineHeight() override { return FView.LineHeight(); }
+    std::int32_t SelStart() override { return FView.SelStart(); }
+    std::int32_t SelLength() override { return FView.SelEnd() - FView.SelStart(); }
+    bool WantTabs() override { return true; }
+    TColor Color() override { return clWindow; }
+    TColor FontColor() override { return clWindowText; }
+    void GetTextRange(std::int32_t from, std::int32_t to, char* dest) override
+    {
+        from = std::max(from, 0);
+        to = std::min(to, FView.Core().Size());
+        if (to > from)
+            FView.Core().Read(from, to - from, dest);
+    }
+    void HideCaret() override {}
+    void ShowCaret() override {}
+    // Without word wrap a line can be far wider than the viewport: only the
+    // part between its edges (a character's overlap either side) is scanned
+    // and coloured, as in the colour memo.
+    void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to) override
+    {
+        from = std::max(LineIndex(line), 0);
+        const std::int32_t next = LineIndex(line + 1);
+        to = next >= 0 ? next : KeyPosNone;
+        if (FView.WordWrap() || line < 0 || line >= Wrap().DisplayLineCount())
+            return;
+        const std::int32_t end = Wrap().DisplayLineEnd(line);
+        const int y = RowTop(line) + FView.LineHeight() / 2;
+        if (FView.horizontalScrollBar()->value() > 0)
+            from = std::max(from, FView.PositionAt(QPoint(0, y)) - 1);
+        const std::int32_t right = FView.PositionAt(QPoint(FView.viewport()->width(), y)) + 2;
+        if (right < end)
+            to = right;
+    }
+    std::int32_t TextLineStart(std::int32_t line, std::int32_t linesAbove) override
+    {
+        const TLineIndex& lines = FView.Core().Lines();
+        const std::int32_t count = Wrap().DisplayLineCount();
+        if (count <= 0)
+            return 0;
+        const std::int64_t text = lines.LineOf(Wrap().DisplayLineStart(std::clamp(line, 0, count - 1)));
+        const std::int64_t target = text - linesAbove;
+        if (target < 0)
+            return 0;
+        if (target >= lines.LineCount())
+            return -1;
+        return lines.LineStart(std::int32_t(target));
+    }
+
+private:
+    const TWrapIndex& Wrap() const { return FView.Core().Wrap(); }
+    std::int32_t Held(std::int32_t index) const { return std::clamp(index, 0, FView.Core().Size()); }
+    // The view keeps the same margin above the text as left of it.
+    int RowTop(std::int32_t d) const
+    {
+        const int margin =
+            FView.TextOrigin() + (FView.WordWrap() ? 0 : FView.horizontalScrollBar()->value());
+        return margin + (d - FView.TopDisplayLine()) * FView.LineHeight();
+    }
+
+    TTextView& FView;
+};
+
+// Takes what the engine draws as runs of positions: the view draws them.
+class TViewColours::TRecorder : public TPaintCanvas {
+public:
+    explicit TRecorder(std::vector<TRun>& runs) : FRuns(runs) {}
+
+    void SetFontColor(TColor color) override { FFont = color; }
+    void SetBrushColor(TColor color) override { FBrush = color; }
+    bool Underline() const override { return FUnderline; }
+    void SetUnderline(bool on) override { FUnderline = on; }
+    // Only the key-drawing handler draws at points, and the view offers
+    // none; everything the engine colours comes through TextOutAt.
+    void TextOut(std::int32_t, std::int32_t, const char*, std::int32_t) override {}
+    void TextOutAt(std::int32_t index, std::int32_t, std::int32_t, const char*, std::int32_t length) override
+    {
+        if (length > 0)
+            FRuns.push_back({index, index + length, FFont, FBrush, FUnderline});
+    }
+    std::int32_t TextWidth(const char*, std::int32_t) override { return 0; }
+
+private:
+    std::vector<TRun>& FRuns;
+    TColor FFont = clWindowText;
+    TColor FBrush = clWindow;
+    bool FUnderline = false;
+};
+
+TViewColours::TViewColours(TTextView& view)
+    : FView(view),
+      FAlive(&view),
+      FRules(std::make_unique<TDrawRules>(this)),
+      FHotSpot(std::make_unique<THotSpot>()),
+      FPainter(std::make_unique<TKeyPainter>(*this, *FRules, *FHotSpot)),
+      FControl(std::make_unique<TControl>(view)),
+      FRecorder(std::make_unique<TRecorder>(FRuns))
+{
+    // Before the view paints, not while it lays the lines out: the engine
+    // runs once per paint, over all the lines that show.
+    view.viewport()->installEventFilter(this);
+    view.SetFormatHook([this](std::int32_t, std::int32_t start, std::int32_t end,
+                              QVector<QTextLayout::FormatRange>& formats) { Formats(start, end, formats); });
+    connect(&view, &TTextView::TextChangedAt, this,
+            [this](std::int32_t pos) { FPainter->TextChanged(pos); });
+    connect(&view, &TTextView::TextEdited, this, &TViewColours::Edited);
+}
+
+TViewColours::~TViewColours()
+{
+    if (!FAlive)
+        return;
+    FView.viewport()->removeEventFilter(this);
+    FView.SetFormatHook(nullptr);
+}
+
+void TViewColours::SetColorRules(const TPersistent& rules)
+{
+    FRules->Assign(rules);
+    FView.viewport()->update();
+}
+
+void TViewColours::SetHotSpot(const TPersistent& hotSpot)
+{
+    FHotSpot->Assign(hotSpot);
+    FView.viewport()->update();
+}
+
+bool TViewColours::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == FView.viewport())
+        Refresh();
+    return QObject::eventFilter(watched, event);
+}
+
+void TViewColours::Refresh()
+{
+    FRuns.clear();
+    FPainter->RedrawAlways = RedrawAlways;
+    FPainter->RedrawKeys(*FControl, *FRecorder, false);
+    std::sort(FRuns.begin(), FRuns.end(), [](const TRun& a, const TRun& b) { return a.From < b.From; });
+}
+
+void TViewColours::Formats(std::int32_t start, std::int32_t end, QVector<QTextLayout::FormatRange>& formats) const
+{
+    const QPalette& palette = FView.palette();
+    auto it = std::partition_point(FRuns.begin(), FRuns.end(), [start](const TRun& r) { return r.To <= start; });
+    for (; it != FRuns.end() && it->From < end; ++it) {
+        const std::int32_t from = std::max(it->From, start);
+        const std::int32_t to = std::min(it->To, end);
+        if (to <= from)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = int(from - start);
+        range.length = int(to - from);
+        range.format.setForeground(ColorToQColor(it->Font, palette));
+        if (it->Brush != clWindow)
+            range.format.setBackground(ColorToQColor(it->Brush, palette));
+        if (it->Underline)
+            range.format.setFontUnderline(true);
+        formats.append(range);
+    }
+}
+
+// As in the colour memo: a typed character (one more on as many lines)
+// leaves the view's own repaint of its lines; any other edit can change the
+// colours of every line below it, and all that shows is painted anew.
+void TViewColours::Edited()
+{
+    const std::int32_t lineCount = FControl->LineCount();
+    const std::int32_t textEnd = FView.Core().Size();
+    const bool caretLineOnly = !RedrawAlways && lineCount == FLastLineCount && textEnd == FLastTextEnd + 1;
+    if (!caretLineOnly)
+        FView.viewport()->update();
+    FLastLineCount = lineCount;
+    FLastTextEnd = textEnd;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// TViewColours: the colour engine on a TTextView. Before each paint of the
+// view it runs the engine over the visible display lines, as the colour
+// memo does, and hands the runs it finds to the view as the formats of the
+// lines being laid out: the text is drawn once, in its colours.
+//
+// The engine's questions are answered from the view's text core: display
+// lines, their starts and the text lines around them cost a lookup in the
+// core's indexes, never a walk over the text.
+#include "ColorRules.h"
+#include "ColorTypes.h"
+#include "HotSpot.h"
+#include "KeyPainter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTextLayout>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TTextView;
+class TPersistent;
+
+class TViewColours : public QObject, public TKeyOwner {
+    Q_OBJECT
+public:
+    // Colours `view` from now on (it becomes the view's format hook) until
+    // it is destroyed; the view may go first.
+    explicit TViewColours(TTextView& view);
+    ~TViewColours() override;
+
+    TDrawRules* ColorRules() const { return FRules.get(); }
+    // Copies the given collection's rules into the owned collection.
+    void SetColorRules(const TPersistent& rules);
+    THotSpot* HotSpot() const { return FHotSpot.get(); }
+    void SetHotSpot(const TPersistent& hotSpot);
+    bool RedrawAlways = false;
+
+    // A run of equal colours over whole-text positions [From, To).
+    struct TRun {
+        std::int32_t From = 0;
+        std::int32_t To = 0;
+        TColor Font = 0;
+        TColor Brush = 0; // the background colour: the text's own background
+        bool Underline = false;
+    };
+    // The runs of the last paint, ascending and apart.
+    const std::vector<TRun>& Runs() const { return FRuns; }
+    const TKeyPainter& Painter() const { return *FPainter; }
+    // Runs the engine over what shows now (the view does this before each
+    // paint).
+    void Refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class TControl;
+    class TRecorder;
+    void Formats(std::int32_t start, std::int32_t end, QVector<QTextLayout::FormatRange>& formats) const;
+    void Edited();
+
+    TTextView& FView;
+    QPointer<TTextView> FAlive;
+    std::unique_ptr<TDrawRules> FRules;
+    std::unique_ptr<THotSpot> FHotSpot;
+    std::unique_ptr<TKeyPainter> FPainter;
+    std::unique_ptr<TControl> FControl;
+    std::unique_ptr<TRecorder> FRecorder;
+    std::vector<TRun> FRuns;
+    // The line count and text end after the last edit: one character more
+    // on as many lines leaves the other lines' colours as they were.
+    std::int32_t FLastLineCount = 0;
+    std::int32_t FLastTextEnd = 0;
+};

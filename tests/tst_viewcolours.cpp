@@ -1,0 +1,194 @@
+// The colour engine on the text view: the same texts in the colour memo and
+// in the view, both grabbed as painted, every character's ink compared.
+#include "TextView.h"
+#include "ViewColours.h"
+#include "tst_colmemo_fixture.h"
+
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+// The ink of a glyph in a cell: the pixel farthest from the background,
+// leaving out the outer columns, where a caret may stand.
+TInk InkIn(const QImage& image, const QRect& cell, const QColor& background)
+{
+    QColor ink = background;
+    int best = -1;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left() + 1; x < cell.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                          + qAbs(c.blue() - background.blue());
+            if (d > best) {
+                best = d;
+                ink = c;
+            }
+        }
+    }
+    if (ink.blue() > 160 && ink.red() < 90 && ink.green() < 90)
+        return TInk::Blue;
+    if (ink.red() > 160 && ink.green() < 90 && ink.blue() < 90)
+        return TInk::Red;
+    if (ink.red() < 90 && ink.green() < 90 && ink.blue() < 90)
+        return TInk::Black;
+    return TInk::Other;
+}
+
+struct TViewWindow {
+    QWidget Parent;
+    TTextView* View;
+    std::unique_ptr<TViewColours> Colours;
+
+    TViewWindow(int width, int height, const TColorMemo& memo)
+        : View(new TTextView(&Parent)), Colours(std::make_unique<TViewColours>(*View))
+    {
+        Parent.resize(width, height);
+        View->setGeometry(0, 0, width, height);
+        View->setFont(memo.font());
+        Colours->SetColorRules(*memo.ColorRules());
+        Colours->SetHotSpot(*memo.HotSpot());
+    }
+    // The viewport rectangle of the character at `pos`, on a row that shows
+    // whole and inside the viewport's width; null when it is not.
+    QRect Cell(std::int32_t pos, char ch)
+    {
+        // The wrap index measures x as the view lays the row out.
+        TWrapIndex& rows = const_cast<TWrapIndex&>(View->Core().Wrap());
+        const int row = rows.DisplayLineOf(pos) - View->TopDisplayLine();
+        if (row < 0 || row >= View->VisibleLineCount())
+            return {};
+        const int x = int(std::floor(View->TextOrigin() + rows.XOf(pos)));
+        const int margin = View->TextOrigin() + View->horizontalScrollBar()->value();
+        const QRect cell(x, margin + row * View->LineHeight(),
+                         QFontMetrics(View->font()).horizontalAdvance(QLatin1Char(ch)), View->LineHeight());
+        return cell.right() < View->viewport()->width() ? cell : QRect();
+    }
+};
+
+} // namespace
+
+class TestViewColours : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setCursorFlashTime(0); }
+    void sameColoursAsTheMemo_data();
+    void sameColoursAsTheMemo();
+};
+
+void TestViewColours::sameColoursAsTheMemo_data()
+{
+    QTest::addColumn<QByteArray>("text"); // '|' a line break
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QByteArray>("top"); // the row holding its first occurrence goes to the top
+    QTest::addColumn<QList<TInk>>("inks"); // inks that must show
+
+    const QByteArray lines = QByteArray("<zeile nr=\"1\"> Text|").repeated(30);
+    QTest::newRow("tags and quoted values")
+        << "<p class=\"x\">Hallo <b>Welt</b></p>|<a href=\"b.html\" title='t'>Link</a>|" + lines << true
+        << QByteArray() << QList<TInk>{TInk::Blue, TInk::Red, TInk::Black};
+    QTest::newRow("comments") << "<p>|<!-- Kommentar <i>kursiv</i> \"zitat\" -->|nach <b>dem</b>|<!-- zwei|Zeilen -->"
+                                     "<i x=\"1\">|"
+                                     + lines
+                              << true << QByteArray() << QList<TInk>{TInk::Blue, TInk::Red, TInk::Black};
+    // The top row begins inside a quoted value that opened on the row above.
+    QTest::newRow("quote across the top row")
+        << "<p>|\"|<a href=\"" + QByteArray("abcdefghij").repeated(14) + "\">x</a> \"y\" <b>z</b>|" + lines << true
+        << QByteArray("fghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij\">") << QList<TInk>{TInk::Red, TInk::Blue};
+    QTest::newRow("values with spaces at the top")
+        << "<p>|" + QByteArray("<td class=\"lorem ipsum dolor sit amet\">veniam magna</td>").repeated(8) + "|" + lines
+        << true << QByteArray("amet\">veniam magna</td><td class=\"lorem ipsum dolor sit amet\">veniam magna</td><td")
+        << QList<TInk>{TInk::Red, TInk::Blue, TInk::Black};
+    // Far into a line of 40 KB: the scan resumes from its remembered states.
+    QByteArray longLine;
+    for (int i = 0; longLine.size() < 40000; ++i)
+        longLine += "<td class=\"c" + QByteArray::number(i) + "\">Zelle " + QByteArray::number(i) + "</td> ";
+    QTest::newRow("long line") << "<table>|" + longLine + "|</table>|" + lines << true
+                               << QByteArray("Zelle 1200<") << QList<TInk>{TInk::Red, TInk::Blue, TInk::Black};
+    QTest::newRow("without word wrap")
+        << "<p class=\"x\">Hallo <b>Welt</b></p>|" + longLine.left(3000) + "|<!-- Kommentar <i>\"z\"</i> -->|" + lines
+        << false << QByteArray() << QList<TInk>{TInk::Blue, TInk::Red, TInk::Black};
+}
+
+void TestViewColours::sameColoursAsTheMemo()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, wrap);
+    QFETCH(QByteArray, top);
+    QFETCH(QList<TInk>, inks);
+    text.replace('|', "\r\n");
+    const int topIndex = top.isEmpty() ? 0 : int(text.indexOf(top));
+    QVERIFY(topIndex >= 0);
+
+    TMemoWindow w(420, 300);
+    w.HtmlRules();
+    w.Memo->SetText(text);
+    w.Memo->SetWordWrap(wrap);
+    QVERIFY(w.Show());
+    w.Memo->SetTopRow(w.Memo->RowOf(w.Memo->CursorPosFromIndex(topIndex)));
+    w.Settle();
+    const qint64 memoTop = w.Memo->IndexFromCursorPos(int(w.Memo->RowStart(w.Memo->TopRow())));
+    const QImage memoImage = w.Screen();
+
+    TViewWindow v(420, 300, *w.Memo);
+    v.View->SetText(text);
+    v.View->SetWordWrap(wrap);
+    v.Parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v.Parent));
+    v.View->FinishWrap();
+    const TWrapIndex& rows = v.View->Core().Wrap();
+    v.View->verticalScrollBar()->setValue(rows.DisplayLineOf(std::int32_t(memoTop)));
+    w.Settle();
+    // Both wrap alike: the same text at the top.
+    QCOMPARE(qint64(rows.DisplayLineStart(v.View->TopDisplayLine())), memoTop);
+
+    const int rowHeight = QFontMetrics(w.Memo->font()).height();
+    QList<int> indexes;
+    QList<QRect> viewCells;
+    for (int k = int(memoTop); k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == ' ' || c == '\r' || c == '\n')
+            continue;
+        const QRect memoCell = w.Cell(k);
+        if (memoCell.isEmpty() && !wrap)
+            continue; // beside the viewport
+        if (memoCell.isEmpty() || memoCell.top() < w.Memo->viewport()->mapTo(&w.Parent, QPoint()).y())
+            break; // past the memo's last row
+        if (memoCell.height() < rowHeight)
+            break; // the row cut off at the bottom stays plain in both
+        const QRect viewCell = v.Cell(k, c);
+        if (viewCell.isNull() && !wrap)
+            continue;
+        if (viewCell.isNull())
+            break;
+        if (viewCell.right() >= v.View->viewport()->width() - 4 || memoCell.right() >= w.Memo->viewport()->width())
+            continue; // past the right edge without word wrap
+        indexes << k;
+        viewCells << viewCell;
+    }
+    const QImage viewImage = v.View->viewport()->grab().toImage();
+    const QColor background = v.View->palette().color(QPalette::Base);
+
+    if (text.size() > 2 * TKeyPainter::kCheckpointStep)
+        QVERIFY(v.Colours->Painter().CheckpointCount() > 0);
+    QVERIFY2(indexes.size() > 100, qPrintable(QString::number(indexes.size())));
+    QList<TInk> memoInks;
+    QList<TInk> viewInks;
+    for (int n = 0; n < indexes.size(); ++n) {
+        memoInks << w.Ink(memoImage, indexes[n]);
+        viewInks << InkIn(viewImage, viewCells[n], background);
+    }
+    for (const TInk ink : inks)
+        QVERIFY2(memoInks.contains(ink), InkName(ink));
+    for (int n = 0; n < indexes.size(); ++n) {
+        if (memoInks[n] != viewInks[n])
+            QFAIL(qPrintable(QStringLiteral("character %1 ('%2'): memo %3, view %4")
+                                 .arg(indexes[n])
+                                 .arg(QLatin1Char(text[indexes[n]]))
+                                 .arg(InkName(memoInks[n]), InkName(viewInks[n]))));
+    }
+}
+
+QTEST_MAIN(TestViewColours)
+#include "tst_viewcolours.moc"
