@@ -111,6 +111,9 @@ private slots:
     void ClipboardCommands();
     void ContextMenuEntriesAndEnabling();
     void MiddleClickPastesPrimarySelection();
+    void InputMethodCommit();
+    void InputMethodQueries_data();
+    void InputMethodQueries();
 };
 
 void TestTextView::Navigation_data()
@@ -801,6 +804,70 @@ void TestTextView::MiddleClickPastesPrimarySelection()
     QCOMPARE(view->CaretPosition(), 9);
     view->Undo();
     QCOMPARE(view->Text(), QByteArray("Hallo Welt"));
+}
+
+void TestTextView::InputMethodCommit()
+{
+    // A commit is typed text: it replaces the selection, joins the run of
+    // typing and enters as the code page allows.
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    QTest::keyClicks(view, "ab");
+    QInputMethodEvent preedit(QStringLiteral("\u00E4"), {});
+    QApplication::sendEvent(view, &preedit);
+    QCOMPARE(view->Text(), QByteArray("ab")); // the pre-edit is not text
+    QCOMPARE(view->PreeditText(), QStringLiteral("\u00E4"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u00E4\u03C9"));
+    QApplication::sendEvent(view, &commit);
+    QCOMPARE(view->Text(), QByteArray("ab\xE4?"));
+    QCOMPARE(view->PreeditText(), QString());
+    QCOMPARE(view->CaretPosition(), 4);
+    view->Undo();
+    QCOMPARE(view->Text(), QByteArray());
+}
+
+void TestTextView::InputMethodQueries_data()
+{
+    // The text, the selection (anchor, caret); the surrounding text's
+    // first and last byte positions expected, cursor and anchor in it.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("cursorPos");
+    QTest::addColumn<int>("anchorPos");
+    const QByteArray longLine = QByteArray(100000, 'a') + "\r\nzweite";
+    const int n = TTextView::SurroundingChars;
+    QTest::newRow("kurze Zeile") << QByteArray("eins\r\nzwei drei") << 7 << 9 << 6 << 15 << 3 << 1;
+    QTest::newRow("lange Zeile, Mitte") << longLine << 50000 << 50000 << 50000 - n << 50000 + n << n << n;
+    QTest::newRow("lange Zeile, Anfang") << longLine << 0 << 3 << 0 << 3 + n << 3 << 0;
+    QTest::newRow("Auswahl weit über das Fenster") << longLine << 100009 << 60000 << 60000 - n << 60000 + n << n << 2 * n;
+    QTest::newRow("nächste Zeile") << longLine << 100002 << 100004 << 100002 << 100008 << 2 << 0;
+}
+
+void TestTextView::InputMethodQueries()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, cursorPos);
+    QFETCH(int, anchorPos);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetText(text);
+    view->SetSelection(anchor, caret);
+    QCOMPARE(view->inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromLatin1(text.mid(from, to - from)));
+    QCOMPARE(view->inputMethodQuery(Qt::ImCursorPosition).toInt(), cursorPos);
+    QCOMPARE(view->inputMethodQuery(Qt::ImAnchorPosition).toInt(), anchorPos);
+    QCOMPARE(view->inputMethodQuery(Qt::ImCursorRectangle).toRectF().toRect(),
+             view->CaretRect().translated(view->viewport()->pos()));
+    QVERIFY(view->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 QTEST_MAIN(TestTextView)

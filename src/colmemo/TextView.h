@@ -107,6 +107,13 @@ public:
     // The selection as characters, line breaks as LF.
     QString SelectedCharacters() const;
 
+    // The input method sees at most this many characters on either side of
+    // the caret, within its line: a line of megabytes is not copied per key.
+    static constexpr std::int32_t SurroundingChars = 256;
+    // The input method's pre-edit text (not yet drawn: see the report).
+    QString PreeditText() const { return FPreedit; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // Typed characters outside the code page enter as decimal character
     // references while this is set, else as "?".
     bool ForeignCharRefs = false;
@@ -128,6 +135,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -234,6 +242,7 @@ private:
     QPoint FMousePoint;
     bool FSelecting = false;
 
+    QString FPreedit;
     TUndoRecord FUndo;
     TRun FRun = rnNone;
     std::int32_t FRunEnd = -1;
