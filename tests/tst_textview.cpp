@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -114,6 +115,8 @@ private slots:
     void InputMethodCommit();
     void InputMethodQueries_data();
     void InputMethodQueries();
+    void AccessibleAnswers();
+    void AccessibleEvents();
 };
 
 void TestTextView::Navigation_data()
@@ -868,6 +871,95 @@ void TestTextView::InputMethodQueries()
     QCOMPARE(view->inputMethodQuery(Qt::ImCursorRectangle).toRectF().toRect(),
              view->CaretRect().translated(view->viewport()->pos()));
     QVERIFY(view->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+void TestTextView::AccessibleAnswers()
+{
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetText(QByteArray("Hallo\r\nWelt"));
+    view->SetSelection(1, 3);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(iface);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    QVERIFY(text);
+    QVERIFY(editable);
+    QCOMPARE(text->characterCount(), 11);
+    QCOMPARE(text->text(4, 8), QStringLiteral("o\r\nW"));
+    QCOMPARE(text->cursorPosition(), 3);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 3);
+    text->setCursorPosition(7);
+    QCOMPARE(view->CaretPosition(), 7);
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(text->offsetAtPoint(text->characterRect(8).center()), 8);
+    QCOMPARE(view->CaretPosition(), 7); // measuring moved nothing
+    editable->replaceText(0, 5, QStringLiteral("Gr\u00FC\u00DF \u03C9"));
+    QCOMPARE(view->Text(), QByteArray("Gr\xFC\xDF ?\r\nWelt"));
+    // A line of megabytes is answered in part.
+    view->SetText(QByteArray(200000, 'x'));
+    QCOMPARE(text->characterCount(), 200000);
+    QCOMPARE(text->text(0, 200000).size(), int(TTextView::MaxAccessibleChars));
+}
+
+namespace {
+QStringList* SeenText = nullptr;
+void RecordEvent(QAccessibleEvent* event)
+{
+    if (!SeenText)
+        return;
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        *SeenText << QStringLiteral("insert %1 %2").arg(e->changePosition()).arg(e->textInserted());
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        *SeenText << QStringLiteral("remove %1 %2").arg(e->changePosition()).arg(e->textRemoved());
+        break;
+    }
+    case QAccessible::TextCaretMoved:
+        *SeenText << QStringLiteral("caret %1").arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+        break;
+    case QAccessible::TextSelectionChanged: {
+        auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+        *SeenText << QStringLiteral("select %1 %2").arg(e->selectionStart()).arg(e->selectionEnd());
+        break;
+    }
+    default:
+        break;
+    }
+}
+} // namespace
+
+void TestTextView::AccessibleEvents()
+{
+    // Qt hands update events to a handler only while accessibility is
+    // active on the platform (an AT-SPI reader listening); Qt's public API
+    // cannot switch it on.
+    if (!QAccessible::isActive())
+        QSKIP("accessibility is not active on this platform");
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    QStringList seen;
+    SeenText = &seen;
+    QAccessible::installUpdateHandler(RecordEvent);
+    QTest::keyClicks(view, "ab");
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Home);
+    QAccessible::installUpdateHandler(nullptr);
+    SeenText = nullptr;
+    QCOMPARE(seen, QStringList({"insert 0 a", "caret 1", "insert 1 b", "caret 2", "select 1 2", "remove 1 b",
+                                "caret 1", "caret 0"}));
 }
 
 QTEST_MAIN(TestTextView)

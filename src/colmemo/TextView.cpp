@@ -4,6 +4,7 @@
 #include "AnsiText.h"
 #include "FontAdvances.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -114,6 +115,7 @@ TTextView::TTextView(QWidget* parent) : QAbstractScrollArea(parent)
     FAutoScroll.setInterval(50);
     connect(&FAutoScroll, &QTimer::timeout, this, &TTextView::AutoScroll);
     FontChanged();
+    InstallAccessible();
 }
 
 // --- text ---
@@ -755,6 +757,7 @@ void TTextView::MoveCaret(std::int32_t pos, bool select, bool keepGoal)
     } else {
         viewport()->update();
     }
+    NotifyCaret();
     emit CaretMoved();
 }
 
@@ -772,6 +775,8 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
     if (removed == 0 && bytes.isEmpty())
         return;
     KeepPrimary();
+    const QString removedText =
+        QAccessible::isActive() ? Characters(pos, pos + std::min(removed, MaxAccessibleChars)) : QString();
     const std::int32_t countBefore = DisplayLineCount();
     const bool goesOn = run != rnNone && run == FRun && FCaret == FAnchor && FCaret == FRunEnd && FUndo.CanUndo()
                         && !FUndo.Undone();
@@ -809,6 +814,8 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
     } else {
         viewport()->update();
     }
+    NotifyEdit(pos, removedText, std::int32_t(bytes.size()));
+    NotifyCaret();
     emit TextEdited();
     emit CaretMoved();
 }

@@ -114,6 +114,14 @@ public:
     QString PreeditText() const { return FPreedit; }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // --- accessibility ---
+    // The most characters an accessibility answer or event holds.
+    static constexpr std::int32_t MaxAccessibleChars = 64 * 1024;
+    QString CharactersOf(std::int32_t from, std::int32_t to) const;
+    // Sets the caret (pos >= 0) or anchor and caret back, nothing else: for
+    // measuring a character's place.
+    void PlaceCaretQuietly(std::int32_t pos, std::int32_t anchor = 0, std::int32_t caret = 0);
+
     // Typed characters outside the code page enter as decimal character
     // references while this is set, else as "?".
     bool ForeignCharRefs = false;
@@ -202,6 +210,11 @@ private:
     // offered when the selection goes.
     void OfferPrimary();
     void KeepPrimary();
+    static void InstallAccessible();
+    // Tells assistive technology of an edit (text removed, bytes inserted,
+    // both bounded) and of the caret and selection.
+    void NotifyEdit(std::int32_t pos, const QString& removed, std::int32_t inserted);
+    void NotifyCaret();
     void DeleteSelection();
     std::int32_t StepLeft(std::int32_t pos) const;
     std::int32_t StepRight(std::int32_t pos) const;
