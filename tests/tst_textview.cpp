@@ -6,7 +6,10 @@
 
 #include <QtTest>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -103,6 +106,17 @@ private slots:
     void MouseSelection();
     void WrapsInIdleSlices();
     void FormatsOfVisibleLinesOnly();
+    void UndoStepIsTheLastRun_data();
+    void UndoStepIsTheLastRun();
+    void ClipboardCommands_data();
+    void ClipboardCommands();
+    void ContextMenuEntriesAndEnabling();
+    void MiddleClickPastesPrimarySelection();
+    void InputMethodCommit();
+    void InputMethodQueries_data();
+    void InputMethodQueries();
+    void AccessibleAnswers();
+    void AccessibleEvents();
 };
 
 void TestTextView::Navigation_data()
@@ -588,6 +602,364 @@ void TestTextView::FormatsOfVisibleLinesOnly()
         }
     QVERIFY(red > 5);
     QCOMPARE(redBehind, 0);
+}
+
+void TestTextView::UndoStepIsTheLastRun_data()
+{
+    // Keys, one per character: letters type themselves, "<" Left, ">"
+    // Right, "^" Home, "$" End, "#" Backspace, "~" Delete, "!" Undo, "1"
+    // Ctrl+Z, "/" Enter, "@" Ctrl+A, "|" a click right of the end of the
+    // first line, "%" a double-click below the text, "*" an omega (outside
+    // the code page: "?"), "2" Ctrl+V of "PQ".
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("undone");
+    QTest::newRow("Rücktaste, neues Dokument") << "abXc##" << "ab" << "abXc";
+    QTest::newRow("Rücktaste nach Rückgängig") << "abc<X!!##" << "ac" << "abXc";
+    QTest::newRow("Rücktaste am Ende nach Rückgängig") << "abc<X!!$##" << "ab" << "abXc";
+    QTest::newRow("Entf nach Rückgängig") << "abc^X!!^~~" << "bc" << "Xabc";
+    QTest::newRow("Tippen nach Rückgängig") << "abc<X!!$yz" << "abXcyz" << "abXc";
+    QTest::newRow("Tippen, Rücktaste: zwei Läufe") << "abcd##" << "ab" << "abcd";
+    QTest::newRow("Caret bewegt: neuer Lauf") << "ab<>cd" << "abcd" << "ab";
+    QTest::newRow("fremdes Zeichen im Lauf") << "ab*cd" << "ab?cd" << "";
+    QTest::newRow("Enter im Lauf") << "ab/cd" << "ab\r\ncd" << "";
+    QTest::newRow("Strg+Z") << "abc<X1" << "abc" << "abXc";
+    QTest::newRow("Alles markieren, Klick ans Ende") << "abc@|xy" << "abcxy" << "abc";
+    QTest::newRow("Klick, wo das Caret steht") << "abc|xy" << "abcxy" << "";
+    QTest::newRow("Doppelklick auf eine leere Zeile") << "ab/%xy" << "ab\r\nxy" << "ab\r\n";
+    QTest::newRow("Einfügen: ein Schritt für sich") << "ab<2" << "aPQb" << "ab";
+    QTest::newRow("Tippen nach Einfügen: neuer Schritt") << "ab2c" << "abPQc" << "abPQ";
+    QTest::newRow("Tippen über Auswahl") << "abc@x" << "x" << "abc";
+}
+
+void TestTextView::UndoStepIsTheLastRun()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, undone);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    QGuiApplication::clipboard()->setText(QStringLiteral("PQ"));
+    for (const QChar k : keys) {
+        switch (k.unicode()) {
+        case '<': QTest::keyClick(view, Qt::Key_Left); break;
+        case '>': QTest::keyClick(view, Qt::Key_Right); break;
+        case '^': QTest::keyClick(view, Qt::Key_Home); break;
+        case '$': QTest::keyClick(view, Qt::Key_End); break;
+        case '#': QTest::keyClick(view, Qt::Key_Backspace); break;
+        case '~': QTest::keyClick(view, Qt::Key_Delete); break;
+        case '!': view->Undo(); break;
+        case '1': QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); break;
+        case '2': QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier); break;
+        case '@': QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier); break;
+        case '/': QTest::keyClick(view, Qt::Key_Return); break;
+        case '%': QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, view->viewport()->height() - 5)); break;
+        case '|': QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() - 5, 5)); break;
+        case '*': QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QStringLiteral("\u03C9"), {}); break;
+        default: QTest::keyClick(view, k.toLatin1()); break;
+        }
+    }
+    QCOMPARE(QString::fromLatin1(view->Text()), text);
+    view->Undo();
+    QCOMPARE(QString::fromLatin1(view->Text()), undone);
+    QVERIFY(view->CanUndo());
+    view->Undo(); // the second undo makes the step again
+    QCOMPARE(QString::fromLatin1(view->Text()), text);
+}
+
+void TestTextView::ClipboardCommands_data()
+{
+    // The text with the selection between "[" and "]" (or the caret at "|"),
+    // the keys, what the clipboard held before and holds after, the text
+    // after (caret "|").
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("charRefs");
+    QTest::addColumn<QString>("clipBefore");
+    QTest::addColumn<QString>("clipAfter");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Strg+C") << "a[b\r\nc]d" << "C+C" << false << "x" << "b\nc" << "a[b\r\nc]d";
+    QTest::newRow("Strg+Einfg") << "a[bc]d" << "C+Ins" << false << "x" << "bc" << "a[bc]d";
+    QTest::newRow("Strg+C ohne Auswahl") << "ab|c" << "C+C" << false << "x" << "x" << "ab|c";
+    QTest::newRow("Strg+X") << "a[b\r\nc]d" << "C+X" << false << "x" << "b\nc" << "a|d";
+    QTest::newRow("Umschalt+Entf") << "a[bc]d" << "S+Del" << false << "x" << "bc" << "a|d";
+    QTest::newRow("Strg+V, Zeilenumbrüche") << "a|d" << "C+V" << false << "1\n2\r3\r\n4" << "1\n2\r3\r\n4"
+                                            << "a1\r\n2\r\n3\r\n4|d";
+    QTest::newRow("Umschalt+Einfg über Auswahl") << "a[bc]d" << "S+Ins" << false << "ü" << "ü" << "aü|d";
+    QTest::newRow("Strg+V, fremd als ?") << "a|" << "C+V" << false << "x\u03C9y" << "x\u03C9y" << "ax?y|";
+    QTest::newRow("Strg+V, fremd als Verweis") << "a|" << "C+V" << true << "x\u03C9y" << "x\u03C9y" << "ax&#969;y|";
+    QTest::newRow("Strg+V, leer lässt Auswahl") << "a[bc]d" << "C+V" << false << "" << "" << "a[bc]d";
+}
+
+void TestTextView::ClipboardCommands()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(bool, charRefs);
+    QFETCH(QString, clipBefore);
+    QFETCH(QString, clipAfter);
+    QFETCH(QString, after);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->ForeignCharRefs = charRefs;
+    const auto parse = [](QString text, int& anchor, int& caret) {
+        anchor = text.indexOf(QLatin1Char('['));
+        if (anchor >= 0) {
+            text.remove(anchor, 1);
+            caret = text.indexOf(QLatin1Char(']'));
+            text.remove(caret, 1);
+        } else {
+            anchor = caret = text.indexOf(QLatin1Char('|'));
+            text.remove(caret, 1);
+        }
+        return text;
+    };
+    int anchor = 0;
+    int caret = 0;
+    view->SetText(Bytes(parse(before, anchor, caret)));
+    view->SetSelection(anchor, caret);
+    QGuiApplication::clipboard()->setText(clipBefore);
+    static const QMap<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> names{
+        {"C+C", {Qt::Key_C, Qt::ControlModifier}},       {"C+Ins", {Qt::Key_Insert, Qt::ControlModifier}},
+        {"C+X", {Qt::Key_X, Qt::ControlModifier}},       {"S+Del", {Qt::Key_Delete, Qt::ShiftModifier}},
+        {"C+V", {Qt::Key_V, Qt::ControlModifier}},       {"S+Ins", {Qt::Key_Insert, Qt::ShiftModifier}}};
+    QTest::keyClick(view, names.value(keys).first, names.value(keys).second);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipAfter);
+    int expectedAnchor = 0;
+    int expectedCaret = 0;
+    QCOMPARE(view->Text(), Bytes(parse(after, expectedAnchor, expectedCaret)));
+    QCOMPARE(view->AnchorPosition(), expectedAnchor);
+    QCOMPARE(view->CaretPosition(), expectedCaret);
+}
+
+void TestTextView::ContextMenuEntriesAndEnabling()
+{
+    // The entries of Qt's own edit controls, in the program's language,
+    // with the single undo step and no redo.
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    QString names;
+    QString undoText;
+    const auto open = [&]() -> QMap<QString, QAction*> {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(view->viewport(), &event);
+        QMenu* menu = view->findChildren<QMenu*>().last();
+        QMap<QString, QAction*> actions;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                actions.insert(action->objectName(), action);
+        QStringList list;
+        for (QAction* action : menu->actions())
+            list << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+        names = list.join(QLatin1Char(' '));
+        undoText = actions.value("edit-undo")->text();
+        return actions;
+    };
+    QGuiApplication::clipboard()->clear();
+    auto actions = open();
+    QCOMPARE(names, QStringLiteral("edit-undo - edit-cut edit-copy edit-paste edit-delete - select-all"));
+    QVERIFY(undoText.startsWith(QCoreApplication::translate("QWidgetTextControl", "&Undo")));
+    for (const char* name : {"edit-undo", "edit-cut", "edit-copy", "edit-paste", "edit-delete", "select-all"})
+        QVERIFY2(!actions.value(name)->isEnabled(), name);
+    QTest::keyClicks(view, "abc");
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    actions = open();
+    for (const char* name : {"edit-undo", "edit-cut", "edit-copy", "edit-paste", "edit-delete", "select-all"})
+        QVERIFY2(actions.value(name)->isEnabled(), name);
+    actions.value("edit-delete")->trigger();
+    QCOMPARE(view->Text(), QByteArray("ab"));
+    actions = open();
+    actions.value("edit-undo")->trigger();
+    QCOMPARE(view->Text(), QByteArray("abc"));
+    actions = open();
+    actions.value("edit-undo")->trigger(); // undoes the undo
+    QCOMPARE(view->Text(), QByteArray("ab"));
+    actions = open();
+    actions.value("edit-paste")->trigger();
+    QCOMPARE(view->Text(), QByteArray("abx"));
+}
+
+void TestTextView::MiddleClickPastesPrimarySelection()
+{
+    // Needs a platform with a primary selection (X11); offscreen has none.
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("no primary selection on this platform");
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetText("Hallo Welt");
+    view->SetSelection(0, 5);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("Hallo"));
+    // Offered, not copied: the selection as it stands, kept when it goes.
+    view->SetSelection(0, 4);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("Hall"));
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("Hall"));
+    view->SetCaretPosition(5);
+    const QPoint at = view->CaretRect().center();
+    view->SetCaretPosition(0);
+    QTest::mouseClick(view->viewport(), Qt::MiddleButton, {}, at);
+    QCOMPARE(view->Text(), QByteArray("HalloHall Welt"));
+    QCOMPARE(view->CaretPosition(), 9);
+    view->Undo();
+    QCOMPARE(view->Text(), QByteArray("Hallo Welt"));
+}
+
+void TestTextView::InputMethodCommit()
+{
+    // A commit is typed text: it replaces the selection, joins the run of
+    // typing and enters as the code page allows.
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    QTest::keyClicks(view, "ab");
+    QInputMethodEvent preedit(QStringLiteral("\u00E4"), {});
+    QApplication::sendEvent(view, &preedit);
+    QCOMPARE(view->Text(), QByteArray("ab")); // the pre-edit is not text
+    QCOMPARE(view->PreeditText(), QStringLiteral("\u00E4"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u00E4\u03C9"));
+    QApplication::sendEvent(view, &commit);
+    QCOMPARE(view->Text(), QByteArray("ab\xE4?"));
+    QCOMPARE(view->PreeditText(), QString());
+    QCOMPARE(view->CaretPosition(), 4);
+    view->Undo();
+    QCOMPARE(view->Text(), QByteArray());
+}
+
+void TestTextView::InputMethodQueries_data()
+{
+    // The text, the selection (anchor, caret); the surrounding text's
+    // first and last byte positions expected, cursor and anchor in it.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("cursorPos");
+    QTest::addColumn<int>("anchorPos");
+    const QByteArray longLine = QByteArray(100000, 'a') + "\r\nzweite";
+    const int n = TTextView::SurroundingChars;
+    QTest::newRow("kurze Zeile") << QByteArray("eins\r\nzwei drei") << 7 << 9 << 6 << 15 << 3 << 1;
+    QTest::newRow("lange Zeile, Mitte") << longLine << 50000 << 50000 << 50000 - n << 50000 + n << n << n;
+    QTest::newRow("lange Zeile, Anfang") << longLine << 0 << 3 << 0 << 3 + n << 3 << 0;
+    QTest::newRow("Auswahl weit über das Fenster") << longLine << 100009 << 60000 << 60000 - n << 60000 + n << n << 2 * n;
+    QTest::newRow("nächste Zeile") << longLine << 100002 << 100004 << 100002 << 100008 << 2 << 0;
+}
+
+void TestTextView::InputMethodQueries()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, cursorPos);
+    QFETCH(int, anchorPos);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetText(text);
+    view->SetSelection(anchor, caret);
+    QCOMPARE(view->inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromLatin1(text.mid(from, to - from)));
+    QCOMPARE(view->inputMethodQuery(Qt::ImCursorPosition).toInt(), cursorPos);
+    QCOMPARE(view->inputMethodQuery(Qt::ImAnchorPosition).toInt(), anchorPos);
+    QCOMPARE(view->inputMethodQuery(Qt::ImCursorRectangle).toRectF().toRect(),
+             view->CaretRect().translated(view->viewport()->pos()));
+    QVERIFY(view->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+void TestTextView::AccessibleAnswers()
+{
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetText(QByteArray("Hallo\r\nWelt"));
+    view->SetSelection(1, 3);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(iface);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    QVERIFY(text);
+    QVERIFY(editable);
+    QCOMPARE(text->characterCount(), 11);
+    QCOMPARE(text->text(4, 8), QStringLiteral("o\r\nW"));
+    QCOMPARE(text->cursorPosition(), 3);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 3);
+    text->setCursorPosition(7);
+    QCOMPARE(view->CaretPosition(), 7);
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(text->offsetAtPoint(text->characterRect(8).center()), 8);
+    QCOMPARE(view->CaretPosition(), 7); // measuring moved nothing
+    editable->replaceText(0, 5, QStringLiteral("Gr\u00FC\u00DF \u03C9"));
+    QCOMPARE(view->Text(), QByteArray("Gr\xFC\xDF ?\r\nWelt"));
+    // A line of megabytes is answered in part.
+    view->SetText(QByteArray(200000, 'x'));
+    QCOMPARE(text->characterCount(), 200000);
+    QCOMPARE(text->text(0, 200000).size(), int(TTextView::MaxAccessibleChars));
+}
+
+namespace {
+QStringList* SeenText = nullptr;
+void RecordEvent(QAccessibleEvent* event)
+{
+    if (!SeenText)
+        return;
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        *SeenText << QStringLiteral("insert %1 %2").arg(e->changePosition()).arg(e->textInserted());
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        *SeenText << QStringLiteral("remove %1 %2").arg(e->changePosition()).arg(e->textRemoved());
+        break;
+    }
+    case QAccessible::TextCaretMoved:
+        *SeenText << QStringLiteral("caret %1").arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+        break;
+    case QAccessible::TextSelectionChanged: {
+        auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+        *SeenText << QStringLiteral("select %1 %2").arg(e->selectionStart()).arg(e->selectionEnd());
+        break;
+    }
+    default:
+        break;
+    }
+}
+} // namespace
+
+void TestTextView::AccessibleEvents()
+{
+    // Qt hands update events to a handler only while accessibility is
+    // active on the platform (an AT-SPI reader listening); Qt's public API
+    // cannot switch it on.
+    if (!QAccessible::isActive())
+        QSKIP("accessibility is not active on this platform");
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    QStringList seen;
+    SeenText = &seen;
+    QAccessible::installUpdateHandler(RecordEvent);
+    QTest::keyClicks(view, "ab");
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Home);
+    QAccessible::installUpdateHandler(nullptr);
+    SeenText = nullptr;
+    QCOMPARE(seen, QStringList({"insert 0 a", "caret 1", "insert 1 b", "caret 2", "select 1 2", "remove 1 b",
+                                "caret 1", "caret 0"}));
 }
 
 QTEST_MAIN(TestTextView)

@@ -75,6 +75,7 @@ private slots:
     void initTestCase() { QApplication::setCursorFlashTime(0); }
     void sameColoursAsTheMemo_data();
     void sameColoursAsTheMemo();
+    void undoKeepsTheColoursOfALongLine();
 };
 
 void TestViewColours::sameColoursAsTheMemo_data()
@@ -188,6 +189,41 @@ void TestViewColours::sameColoursAsTheMemo()
                                  .arg(QLatin1Char(text[indexes[n]]))
                                  .arg(InkName(memoInks[n]), InkName(viewInks[n]))));
     }
+}
+
+// A quote put in at the start of a long line flips the colours of all of it;
+// taking it back with Undo must bring them back far into the line, where
+// the scan resumes from states remembered while the quote was there.
+void TestViewColours::undoKeepsTheColoursOfALongLine()
+{
+    QByteArray longLine;
+    for (int i = 0; longLine.size() < 40000; ++i)
+        longLine += "<td class=\"c" + QByteArray::number(i) + "\">Zelle " + QByteArray::number(i) + "</td> ";
+    const QByteArray text = "<table>\r\n" + longLine + "\r\n</table>\r\n";
+    const std::int32_t deep = std::int32_t(text.indexOf("Zelle 1200<"));
+
+    TMemoWindow w(420, 300);
+    w.HtmlRules();
+    TViewWindow v(420, 300, *w.Memo);
+    v.View->SetText(text);
+    v.View->SetWordWrap(true);
+    v.Parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v.Parent));
+    v.View->FinishWrap();
+    const TWrapIndex& rows = v.View->Core().Wrap();
+    auto deepImage = [&] {
+        v.View->verticalScrollBar()->setValue(rows.DisplayLineOf(deep));
+        return v.View->viewport()->grab().toImage();
+    };
+    const QImage before = deepImage();
+
+    v.View->Replace(9, 0, "\"");
+    const QImage flipped = deepImage();
+    QVERIFY(flipped != before); // the quote changes what shows there
+    QVERIFY(v.Colours->Painter().CheckpointCount() > 0);
+    v.View->Undo();
+    QCOMPARE(v.View->Text(), text);
+    QCOMPARE(deepImage(), before);
 }
 
 QTEST_MAIN(TestViewColours)

@@ -4,7 +4,9 @@
 #include "AnsiText.h"
 #include "FontAdvances.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -100,6 +102,7 @@ TTextView::TTextView(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_KeyCompression, false);
+    setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(false);
@@ -112,15 +115,17 @@ TTextView::TTextView(QWidget* parent) : QAbstractScrollArea(parent)
     FAutoScroll.setInterval(50);
     connect(&FAutoScroll, &QTimer::timeout, this, &TTextView::AutoScroll);
     FontChanged();
+    InstallAccessible();
 }
-
-TTextView::~TTextView() = default;
 
 // --- text ---
 
 void TTextView::SetText(const QByteArray& bytes)
 {
     const QByteArray text = WithCrLf(bytes);
+    KeepPrimary();
+    FUndo.Clear();
+    FRun = rnNone;
     FCore.SetText(text.constData(), std::int32_t(text.size()));
     FCaret = FAnchor = 0;
     FGoalX = -1;
@@ -724,9 +729,19 @@ void TTextView::MoveCaret(std::int32_t pos, bool select, bool keepGoal)
     const std::int32_t oldTo = FCore.Wrap().DisplayLineOf(SelEnd());
     const std::int32_t oldTop = TopDisplayLine();
     const int oldScroll = horizontalScrollBar()->value();
+    const std::int32_t oldCaret = FCaret;
+    const std::int32_t oldAnchor = FAnchor;
+    if (!select || Held(pos) == FAnchor)
+        KeepPrimary();
     FCaret = Held(pos);
     if (!select)
         FAnchor = FCaret;
+    // Keys and clicks that move the caret end a run of typing; a click
+    // where the caret stands does not.
+    if (FCaret != oldCaret || FAnchor != oldAnchor)
+        FRun = rnNone;
+    if (HasSelection())
+        OfferPrimary();
     if (!keepGoal)
         FGoalX = -1;
     RestartBlink();
@@ -743,23 +758,32 @@ void TTextView::MoveCaret(std::int32_t pos, bool select, bool keepGoal)
     } else {
         viewport()->update();
     }
+    NotifyCaret();
     emit CaretMoved();
 }
 
 void TTextView::SetSelection(std::int32_t anchor, std::int32_t caret)
 {
+    KeepPrimary();
     FAnchor = Held(anchor);
     MoveCaret(caret, true);
 }
 
 // --- editing ---
 
-void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes)
+void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run)
 {
     if (removed == 0 && bytes.isEmpty())
         return;
+    KeepPrimary();
+    const QString removedText =
+        QAccessible::isActive() ? Characters(pos, pos + std::min(removed, MaxAccessibleChars)) : QString();
     const std::int32_t countBefore = DisplayLineCount();
-    FCore.Replace(pos, removed, bytes.constData(), std::int32_t(bytes.size()));
+    const bool goesOn = run != rnNone && run == FRun && FCaret == FAnchor && FCaret == FRunEnd && FUndo.CanUndo()
+                        && !FUndo.Undone();
+    if (!goesOn)
+        FUndo.Begin(FCaret);
+    FUndo.Replace(FCore, pos, removed, bytes.constData(), std::int32_t(bytes.size()));
     // The top stays on its text: behind an edit above it, at it when the edit
     // took its start away.
     if (pos < FTopPos)
@@ -768,6 +792,8 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
     const std::int32_t oldTop = TopDisplayLine();
     const int oldScroll = horizontalScrollBar()->value();
     FCaret = FAnchor = pos + std::int32_t(bytes.size());
+    FRun = run;
+    FRunEnd = FCaret;
     FGoalX = -1;
     RestartBlink();
     WrapAround(FCaret, VisibleLineCount() + 1);
@@ -790,6 +816,8 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
         viewport()->update();
     }
     emit TextChangedAt(pos);
+    NotifyEdit(pos, removedText, std::int32_t(bytes.size()));
+    NotifyCaret();
     emit TextEdited();
     emit CaretMoved();
 }
@@ -808,6 +836,25 @@ void TTextView::keyPressEvent(QKeyEvent* event)
     const bool alt = modifiers & Qt::AltModifier;
     const bool meta = modifiers & Qt::MetaModifier;
     event->accept();
+    // The commands first: Shift+Del, Ctrl+Ins and Shift+Ins are among them.
+    if (event->matches(QKeySequence::Undo)) {
+        Undo();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo))
+        return; // one undo step and no redo: a second Undo makes it again
+    if (event->matches(QKeySequence::Cut)) {
+        Cut();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        Copy();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        Paste();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Left:
         if (alt || meta)
@@ -861,14 +908,14 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        Edit(SelStart(), SelEnd() - SelStart(), QByteArrayLiteral("\r\n"));
+        Edit(SelStart(), SelEnd() - SelStart(), QByteArrayLiteral("\r\n"), HasSelection() ? rnNone : rnTyping);
         return;
     case Qt::Key_Backspace:
         if (HasSelection()) {
             DeleteSelection();
         } else if (FCaret > 0) {
             const std::int32_t from = StepLeft(FCaret);
-            Edit(from, FCaret - from, QByteArray());
+            Edit(from, FCaret - from, QByteArray(), rnBackspace);
         }
         return;
     case Qt::Key_Delete:
@@ -877,13 +924,12 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         if (HasSelection()) {
             DeleteSelection();
         } else if (FCaret < FCore.Size()) {
-            Edit(FCaret, StepRight(FCaret) - FCaret, QByteArray());
+            Edit(FCaret, StepRight(FCaret) - FCaret, QByteArray(), rnDelete);
         }
         return;
     case Qt::Key_A:
         if (ctrl && !shift && !alt) {
-            FAnchor = 0;
-            MoveCaret(FCore.Size(), true);
+            SelectAll();
             return;
         }
         break;
@@ -899,7 +945,7 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         if (printable) {
             QByteArray bytes = Ansi::Encode(Ansi::Admissible(text, ForeignCharRefs));
             bytes.replace("\n", "\r\n");
-            Edit(SelStart(), SelEnd() - SelStart(), bytes);
+            Edit(SelStart(), SelEnd() - SelStart(), bytes, HasSelection() ? rnNone : rnTyping);
             return;
         }
     }
@@ -911,6 +957,15 @@ void TTextView::keyPressEvent(QKeyEvent* event)
 
 void TTextView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        // The primary selection goes in at the click, as a paste there.
+        const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        setFocus(Qt::MouseFocusReason);
+        const std::int32_t at = PositionAt(event->position().toPoint());
+        EnterText(at, 0, text);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -966,6 +1021,7 @@ void TTextView::mouseDoubleClickEvent(QMouseEvent* event)
     }
     // The run of one kind (word, blanks, separators) the character under
     // the point belongs to.
+    FRun = rnNone; // also on an empty line, where nothing is selected
     const QPoint point = event->position().toPoint();
     const std::int32_t hit = PositionAt(point);
     const TLineIndex& lines = FCore.Lines();

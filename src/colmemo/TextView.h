@@ -14,6 +14,7 @@
 // (CR LF) counting two. The caret never stands inside a line break: it is
 // one step for the caret keys, Backspace and Delete.
 #include "TextCore.h"
+#include "UndoRecord.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -86,6 +87,41 @@ public:
     // Computes all that is left at once (for tests and benchmarks).
     void FinishWrap();
 
+    // --- the single undo step ---
+    // A run of typing (or of Backspace, or of Delete) at one place is one
+    // step; a cut, a paste, a replacing is a step of its own. A second Undo
+    // makes the step again.
+    bool CanUndo() const { return FUndo.CanUndo(); }
+    void Undo();
+    void ClearUndo();
+
+    // --- clipboard ---
+    // Line breaks leave as LF and enter as CR LF; characters outside the
+    // code page enter as ForeignCharRefs says.
+    void Cut();
+    void Copy();
+    void Paste();
+    // Whether the clipboard holds text that Paste would enter.
+    bool CanPaste() const;
+    void SelectAll();
+    // The selection as characters, line breaks as LF.
+    QString SelectedCharacters() const;
+
+    // The input method sees at most this many characters on either side of
+    // the caret, within its line: a line of megabytes is not copied per key.
+    static constexpr std::int32_t SurroundingChars = 256;
+    // The input method's pre-edit text (not yet drawn: see the report).
+    QString PreeditText() const { return FPreedit; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // --- accessibility ---
+    // The most characters an accessibility answer or event holds.
+    static constexpr std::int32_t MaxAccessibleChars = 64 * 1024;
+    QString CharactersOf(std::int32_t from, std::int32_t to) const;
+    // Sets the caret (pos >= 0) or anchor and caret back, nothing else: for
+    // measuring a character's place.
+    void PlaceCaretQuietly(std::int32_t pos, std::int32_t anchor = 0, std::int32_t caret = 0);
+
     // Typed characters outside the code page enter as decimal character
     // references while this is set, else as "?".
     bool ForeignCharRefs = false;
@@ -109,6 +145,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -161,7 +199,25 @@ private:
 
     // Caret moves and edits.
     void MoveCaret(std::int32_t pos, bool select, bool keepGoal = false);
-    void Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes);
+    // The kind of edit, for the undo step: runs of one kind at one place
+    // join; any other edit starts a step of its own.
+    enum TRun { rnNone, rnTyping, rnBackspace, rnDelete };
+    void Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run = rnNone);
+    // The text changed in places the view does not know (an undo): the
+    // caret goes to `caret`, everything is shown anew.
+    void Refresh(std::int32_t caret);
+    // Enters text from outside (clipboard, primary selection) at [pos,
+    // pos + removed) as a step of its own.
+    void EnterText(std::int32_t pos, std::int32_t removed, const QString& text);
+    // Offers the selection as the X11 primary selection; keeps what it
+    // offered when the selection goes.
+    void OfferPrimary();
+    void KeepPrimary();
+    static void InstallAccessible();
+    // Tells assistive technology of an edit (text removed, bytes inserted,
+    // both bounded) and of the caret and selection.
+    void NotifyEdit(std::int32_t pos, const QString& removed, std::int32_t inserted);
+    void NotifyCaret();
     void DeleteSelection();
     std::int32_t StepLeft(std::int32_t pos) const;
     std::int32_t StepRight(std::int32_t pos) const;
@@ -201,4 +257,11 @@ private:
     QTimer FAutoScroll;
     QPoint FMousePoint;
     bool FSelecting = false;
+
+    QString FPreedit;
+    TUndoRecord FUndo;
+    TRun FRun = rnNone;
+    std::int32_t FRunEnd = -1;
+    class TPrimaryData* FPrimary = nullptr; // what this view offers as primary, while the clipboard holds it
+    friend class TPrimaryData;
 };

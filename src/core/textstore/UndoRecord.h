@@ -18,6 +18,7 @@
 // undone. The caret is a position; undoing selects nothing.
 #include "TextCore.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,18 @@ public:
     // Undoes the step, or makes it again after an Undo; returns the caret.
     // -1 when there is nothing to undo.
     std::int32_t Undo(TTextCore& core);
+
+    // Where Undo changes the text, either way: no edit of the step touches
+    // anything before it (each only moves what stands behind its place).
+    // The text's size when there is nothing to undo.
+    std::int32_t FirstChanged(std::int32_t size) const
+    {
+        std::int32_t first = size;
+        for (const TEdit& edit : FEdits)
+            if (edit.Kind != ekCaret)
+                first = std::min(first, edit.Pos);
+        return first;
+    }
 
     // Bytes kept, for the memory figures.
     std::size_t MemoryBytes() const;
