@@ -152,6 +152,14 @@ void tst_DocumentEncoding::openedAndSaved_data()
                                               << QStringLiteral("ï»¿ä");
     QTest::newRow("a mark inside the text") << QByteArray("\xEF\xBB\xBF" "a\xEF\xBB\xBF") << teUtf8Bom
                                             << QStringLiteral("a\uFEFF");
+    QTest::newRow("a second mark after the mark") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << teUtf8Bom
+                                                  << QStringLiteral("\uFEFF" "a");
+    // The text goes into the editor in pieces of a mebibyte.
+    const QByteArray line = QByteArray(62, 'x') + "\r\n";
+    const QByteArray head = "\xC3\xA4" + line.repeated(16383) + QByteArray(62, 'x');
+    QTest::newRow("U+FEFF where a piece begins") << head + "\xEF\xBB\xBF" "b" << teUtf8
+                                                 << QString::fromUtf8(head).replace("\r\n", "\n")
+                                                        + QStringLiteral("\uFEFF" "b");
     QTest::newRow("UTF-16 of odd length") << QByteArray("\xFF\xFE" "a\0\xE4\0\x42", 7) << teUtf16Le
                                           << QStringLiteral("aä");
     QTest::newRow("UTF-16 with half a pair") << QByteArray("\xFE\xFF\xD8\x3D\0a", 6) << teUtf16Be

@@ -72,6 +72,8 @@ void tst_TextFiles::readLines_data()
     QTest::newRow("UTF-8 mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList{};
     QTest::newRow("valid UTF-8 up to byte 26") << QByteArray("\xC3\x9C\x1A\xFF") << QStringList{"Ü"};
     QTest::newRow("invalid UTF-8 is Windows-1252") << QByteArray("\xC3\x9C \xDC") << QStringList{"Ãœ Ü"};
+    QTest::newRow("U+FEFF beginning lines") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a\r\n\xEF\xBB\xBF")
+                                            << QStringList{QStringLiteral("\uFEFF" "a"), QStringLiteral("\uFEFF")};
 }
 
 void tst_TextFiles::readLines()
@@ -175,6 +177,8 @@ void tst_TextFiles::splitLines_data()
     QTest::newRow("UTF-8") << QByteArray("<p>\xC3\xA4</p>\n\xCF\x89") << QStringList{"<p>ä</p>", "ω"};
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "a\r\nb") << QStringList{"a", "b"};
     QTest::newRow("UTF-8 before the NUL only") << QByteArray("\xC3\xA4\0\xFF", 4) << QStringList{"ä"};
+    QTest::newRow("U+FEFF beginning entries") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\n\xEF\xBB\xBF" "b")
+                                              << QStringList{QStringLiteral("\uFEFF"), QStringLiteral("\uFEFF" "b")};
 }
 
 void tst_TextFiles::splitLines()

@@ -400,7 +400,7 @@ void TMemo::LoadFromBytes(QByteArray bytes, const TFileFormat& format, const QSt
             if (to < size && p[to - 1] == '\r' && p[to] == '\n')
                 ++to;
             if (utf8) {
-                piece = QString::fromUtf8(p + from, to - from);
+                piece = DecodeUtf8(p + from, to - from);
                 NormalizeBreaks(piece);
             } else {
                 piece = ToDocumentText(p + from, to - from);

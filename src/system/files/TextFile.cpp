@@ -108,7 +108,7 @@ QString TTextFile::ReadLn()
     while (end < size && FText[end] != '\r')
         ++end;
     const QString line = FEncoding == teWindows1252 ? Ansi::Decode(FText.constData() + FPos, end - FPos)
-                                                    : QString::fromUtf8(FText.constData() + FPos, end - FPos);
+                                                    : DecodeUtf8(FText.constData() + FPos, end - FPos);
     FPos = end;
     if (FPos < size) {
         ++FPos; // the CR
@@ -185,7 +185,7 @@ QStringList SplitTextLines(const QByteArray& bytes)
     const char* p = bytes.constData();
     const TTextEncoding encoding = FileFormat::DetectSmallFileEncoding(p, size_t(size));
     const auto decode = [encoding](const char* from, qsizetype length) {
-        return encoding == teWindows1252 ? Ansi::Decode(from, length) : QString::fromUtf8(from, length);
+        return encoding == teWindows1252 ? Ansi::Decode(from, length) : DecodeUtf8(from, length);
     };
     qsizetype start = qsizetype(FileFormat::MarkLength(encoding));
     for (qsizetype i = start; i < size; ++i) {

@@ -1,6 +1,8 @@
 #include "AnsiText.h"
 #include "Ansi.h"
 
+#include <QStringDecoder>
+
 namespace Ansi {
 
 QString Decode(const char* bytes, qsizetype length)
@@ -164,3 +166,10 @@ QString UnicodeAdmissible(const QString& text)
 }
 
 } // namespace Ansi
+
+QString DecodeUtf8(const char* bytes, qsizetype length)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, length));
+}

@@ -36,3 +36,9 @@ QString Admissible(const QString& text, bool charRefs);
 QString UnicodeAdmissible(const QString& text);
 
 } // namespace Ansi
+
+// UTF-8 bytes as text, a U+FEFF at their start included: Qt's own decoder
+// takes a leading one for a byte order mark and drops it, which would lose
+// the character wherever a line or a piece of a longer text begins with it.
+// The file's own mark is the caller's to leave out.
+QString DecodeUtf8(const char* bytes, qsizetype length);
