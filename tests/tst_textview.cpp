@@ -113,6 +113,8 @@ private slots:
     void ContextMenuEntriesAndEnabling();
     void MiddleClickPastesPrimarySelection();
     void InputMethodCommit();
+    void PreeditShowsAsTyped_data();
+    void PreeditShowsAsTyped();
     void InputMethodQueries_data();
     void InputMethodQueries();
     void AccessibleAnswers();
@@ -829,6 +831,85 @@ void TestTextView::InputMethodCommit()
     QCOMPARE(view->CaretPosition(), 4);
     view->Undo();
     QCOMPARE(view->Text(), QByteArray());
+}
+
+// The pre-edit text shows at the caret as if typed (wrapped with the words
+// around it, the lines below moved down), underlined, with the input
+// method's caret in it, and is no text until its commit.
+void TestTextView::PreeditShowsAsTyped_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<int>("cursor"); // the input method's caret in the pre-edit; -1: at its end
+    // Ten characters a display line with word wrap.
+    const QString words = QStringLiteral("aaaa bbbb cccc dddd eeee\r\nn\u00e4chste Zeile\r\nund noch eine");
+    QTest::newRow("Umbruch, Wort rutscht nach unten") << true << words << 7 << "xyz" << -1;
+    QTest::newRow("Umbruch, über zwei Zeilen") << true << words << 2 << "12345 6789 ab" << -1;
+    QTest::newRow("Umbruch, Caret im Vor-Edit") << true << words << 12 << "w\u00f6rter lang" << 3;
+    QTest::newRow("Umbruch, am Ende der Zeile") << true << words << 24 << " ffff gggg" << -1;
+    QTest::newRow("ohne Umbruch") << false << QStringLiteral("eins\tzwei drei\r\nzweite") << 5 << "\u00c4\u00d6\u00dc\tx" << -1;
+    QTest::newRow("ohne Umbruch, Caret im Vor-Edit") << false << QStringLiteral("erste\r\nzweite Zeile") << 9 << "mitte" << 2;
+}
+
+void TestTextView::PreeditShowsAsTyped()
+{
+    QFETCH(bool, wrap);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, preedit);
+    QFETCH(int, cursor);
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // the caret shows steadily in both pictures
+    TViewWindow w(400, 200);
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetWordWrap(wrap);
+    if (wrap)
+        w.SetTextWidth(80);
+    view->SetText(Bytes(text));
+    view->SetCaretPosition(caret);
+    QTRY_VERIFY(view->hasFocus());
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (cursor >= 0)
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, cursor, 1, QVariant());
+    QInputMethodEvent composing(preedit, attributes);
+    QApplication::sendEvent(view, &composing);
+    QCOMPARE(view->Text(), Bytes(text));
+    QCOMPARE(view->CaretPosition(), caret);
+    const QRect imCaret = view->inputMethodQuery(Qt::ImCursorRectangle).toRectF().toRect();
+    const QImage shown = w.Grab();
+
+    // The same typed, underlined by the colour hook.
+    QInputMethodEvent commit;
+    commit.setCommitString(preedit);
+    QApplication::sendEvent(view, &commit);
+    QCOMPARE(view->Text(), Bytes(QString(text).insert(caret, preedit)));
+    QCOMPARE(view->PreeditText(), QString());
+    const int n = int(preedit.size());
+    for (int i = cursor >= 0 ? n - cursor : 0; i > 0; --i)
+        QTest::keyClick(view, Qt::Key_Left);
+    view->SetFormatHook([&](std::int32_t, std::int32_t start, std::int32_t end, QVector<QTextLayout::FormatRange>& f) {
+        const int from = std::max(caret, int(start));
+        const int to = std::min(caret + n, int(end));
+        if (from < to) {
+            QTextLayout::FormatRange r;
+            r.start = from - start;
+            r.length = to - from;
+            r.format.setFontUnderline(true);
+            f << r;
+        }
+    });
+    const QImage typed = w.Grab();
+    view->SetFormatHook(nullptr);
+    QApplication::setCursorFlashTime(flash);
+    if (shown != typed) {
+        shown.save(QDir::temp().filePath("preedit_shown.png"));
+        typed.save(QDir::temp().filePath("preedit_typed.png"));
+    }
+    QVERIFY2(shown == typed, "see preedit_shown.png and preedit_typed.png in the temporary folder");
+    QCOMPARE(imCaret, view->CaretRect().translated(view->viewport()->pos()));
 }
 
 void TestTextView::InputMethodQueries_data()

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Formats for a stretch [start, end) of a display line that is about to be
 // painted, counted from `start`; they go into its layout, so the text is
@@ -38,6 +39,9 @@ class TTextView : public QAbstractScrollArea {
 public:
     explicit TTextView(QWidget* parent = nullptr);
     ~TTextView() override;
+
+    // The text's distance from the viewport's left and top edges.
+    static constexpr int TextMargin = 4;
 
     // --- text ---
     // Windows-1252 bytes; every line break becomes CR LF. The caret goes to
@@ -110,7 +114,8 @@ public:
     // The input method sees at most this many characters on either side of
     // the caret, within its line: a line of megabytes is not copied per key.
     static constexpr std::int32_t SurroundingChars = 256;
-    // The input method's pre-edit text (not yet drawn: see the report).
+    // The input method's pre-edit text: shown at the caret, underlined, and
+    // wrapped as if it were typed, but no part of the text until committed.
     QString PreeditText() const { return FPreedit; }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -161,6 +166,11 @@ private:
         std::int32_t End = 0;
         double X = 0;    // the x of Start in the display line
         int Prefix = 0;  // a leading tab that puts Start at X (tabs stay on the line's stops)
+        // The part [PreeditFrom, PreeditTo) of the pre-edit text, when it
+        // lies in the stretch, starts at the layout's character Insert.
+        int Insert = -1;
+        int PreeditFrom = 0;
+        int PreeditTo = 0;
         std::unique_ptr<QTextLayout> Layout;
         // The x of a position of the stretch in the display line.
         double XOf(std::int32_t pos) const;
@@ -177,8 +187,37 @@ private:
     std::int32_t DisplayLineCount() const { return FCore.Wrap().DisplayLineCount(); }
     std::int32_t LastDisplayLineOfLine(std::int32_t d) const;
     // Lays out the part of display line `d` between the display line's x
-    // `left` and `right`.
-    TStretch LayOut(std::int32_t d, double left, double right, bool formats);
+    // `left` and `right`; with `preedit`, the pre-edit text goes in at the
+    // caret when it stands there.
+    TStretch LayOut(std::int32_t d, double left, double right, bool formats, bool preedit = false);
+    // The layout of [a, b) (x `xa` at a, `xb` at b) as a stretch of display
+    // line `d` beginning at `xa`, the pre-edit's [preeditFrom, preeditTo)
+    // put in at the caret.
+    TStretch Build(std::int32_t d, std::int32_t a, std::int32_t b, TUnits xa, TUnits xb, bool formats,
+                   int preeditFrom = 0, int preeditTo = 0);
+
+    // Where word wrap breaks the caret's line with the pre-edit text in it:
+    // display lines [First, Next) of the core show as the lines of the text
+    // from Base with the pre-edit put in at the caret, which start at
+    // Starts (counted from Base in that text; its end last). Only as far as
+    // the view shows; behind it the core's lines show as they are.
+    struct TPreeditLines {
+        std::int32_t First = 0;
+        std::int32_t Next = 0;
+        std::int32_t Base = 0;
+        std::vector<std::int32_t> Starts;
+        // Display lines the pre-edit adds (or, seldom, takes away).
+        std::int32_t Extra() const { return std::int32_t(Starts.size()) - 1 - (Next - First); }
+    };
+    TPreeditLines PreeditLines();
+    // The stretch a row of the view shows (`row` counted as display lines
+    // from the text's first), the pre-edit's lines in place of the core's.
+    TStretch LayOutRow(std::int32_t row, double left, double right, const TPreeditLines* lines, bool formats);
+    // The pre-edit's caret in the viewport (null while the input method
+    // hides it or there is no pre-edit).
+    QRect PreeditCaretRect();
+    // The row of the pre-edit's caret.
+    std::int32_t PreeditCaretRow(const TPreeditLines& lines) const;
     // The display line's position at x (the hit of a point, of the goal
     // column): a line that goes on in the next display line ends before its
     // last character.
@@ -259,6 +298,9 @@ private:
     bool FSelecting = false;
 
     QString FPreedit;
+    QVector<QTextLayout::FormatRange> FPreeditFormats; // the input method's, over the pre-edit text
+    int FPreeditCursor = 0;
+    bool FPreeditCursorShown = true;
     TUndoRecord FUndo;
     TRun FRun = rnNone;
     std::int32_t FRunEnd = -1;
