@@ -97,6 +97,10 @@ private slots:
     void Editing();
     void WordMovesAsQtEditControl_data();
     void WordMovesAsQtEditControl();
+    void WordDeletionAsQtEditControl_data() { WordMovesAsQtEditControl_data(); }
+    void WordDeletionAsQtEditControl();
+    void TripleClickSelectsLine_data();
+    void TripleClickSelectsLine();
     void PaintsTheCoreDisplayLines_data();
     void PaintsTheCoreDisplayLines();
     void LongLineScrolledToItsEnd_data();
@@ -327,6 +331,87 @@ void TestTextView::WordMovesAsQtEditControl()
                                     .arg(toView(edit.textCursor().position()))));
         }
     }
+}
+
+// Ctrl+Backspace and Ctrl+Delete take what Qt's edit control takes, from
+// every place of a line of every kind of character.
+void TestTextView::WordDeletionAsQtEditControl()
+{
+    QFETCH(QString, text);
+    TViewWindow w(2000);
+    QVERIFY(w.Exposed());
+    QByteArray bytes = Ansi::Encode(text);
+    bytes.replace("\n", "\r\n");
+    QPlainTextEdit edit;
+    const auto toView = [](const QString& t, int pos) { return pos + int(t.left(pos).count(QLatin1Char('\n'))); };
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        for (int start = 0; start <= text.size(); ++start) {
+            edit.setPlainText(text);
+            QTextCursor c = edit.textCursor();
+            c.setPosition(start);
+            edit.setTextCursor(c);
+            QTest::keyClick(&edit, key, Qt::ControlModifier);
+            QString after = edit.document()->toRawText(); // the no-break space kept
+            after.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            QByteArray expected = Ansi::Encode(after);
+            expected.replace("\n", "\r\n");
+            w.View->SetText(bytes);
+            w.View->SetCaretPosition(toView(text, start));
+            QTest::keyClick(w.View, key, Qt::ControlModifier);
+            const QString where = QStringLiteral("%1 at %2").arg(key == Qt::Key_Backspace ? "Ctrl+Backspace" : "Ctrl+Delete").arg(start);
+            QVERIFY2(w.View->Text() == expected, qPrintable(where + ": " + Ansi::Decode(w.View->Text())));
+            QVERIFY2(w.View->CaretPosition() == toView(after, edit.textCursor().position()), qPrintable(where));
+        }
+    }
+    // A selection goes whole.
+    w.View->SetText("eins zwei drei");
+    w.View->SetSelection(2, 7);
+    QTest::keyClick(w.View, Qt::Key_Backspace, Qt::ControlModifier);
+    QCOMPARE(w.View->Text(), QByteArray("eiei drei"));
+    w.View->SetSelection(5, 1);
+    QTest::keyClick(w.View, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(w.View->Text(), QByteArray("edrei"));
+}
+
+// A third click selects the line under the point, its line break with it,
+// as Qt's edit controls do, in a line that word wrap breaks too.
+void TestTextView::TripleClickSelectsLine_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("pos"); // where the clicks go
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    // "aaaa bbbb cccc dddd" shows as two display lines with word wrap.
+    QTest::newRow("erste Zeile") << false << 7 << 0 << 21;
+    QTest::newRow("umbrochen, zweite Bildschirmzeile") << true << 12 << 0 << 21;
+    QTest::newRow("mittlere Zeile") << false << 23 << 21 << 29;
+    QTest::newRow("letzte Zeile") << false << 31 << 29 << 34;
+}
+
+void TestTextView::TripleClickSelectsLine()
+{
+    QFETCH(bool, wrap);
+    QFETCH(int, pos);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* v = w.View;
+    v->SetWordWrap(wrap);
+    if (wrap)
+        w.SetTextWidth(80);
+    v->SetText("aaaa bbbb cccc dddd\r\nzweite\r\nletzt");
+    TTextCore& core = const_cast<TTextCore&>(v->Core());
+    const int d = core.Wrap().DisplayLineOf(pos) - v->TopDisplayLine();
+    const QPoint at(int(v->TextOrigin() + core.Wrap().XOf(pos)) + 2, 4 + d * v->LineHeight() + v->LineHeight() / 2);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(v->HasSelection());
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(v->AnchorPosition(), anchor);
+    QCOMPARE(v->CaretPosition(), caret);
+    // A fourth click is a click again.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(v->HasSelection(), false);
 }
 
 // What shows is the core's display lines, each at its place: the view's
@@ -612,7 +697,8 @@ void TestTextView::UndoStepIsTheLastRun_data()
     // Right, "^" Home, "$" End, "#" Backspace, "~" Delete, "!" Undo, "1"
     // Ctrl+Z, "/" Enter, "@" Ctrl+A, "|" a click right of the end of the
     // first line, "%" a double-click below the text, "*" an omega (outside
-    // the code page: "?"), "2" Ctrl+V of "PQ".
+    // the code page: "?"), "2" Ctrl+V of "PQ", "{" Ctrl+Backspace, "}"
+    // Ctrl+Delete.
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("undone");
@@ -629,6 +715,10 @@ void TestTextView::UndoStepIsTheLastRun_data()
     QTest::newRow("Alles markieren, Klick ans Ende") << "abc@|xy" << "abcxy" << "abc";
     QTest::newRow("Klick, wo das Caret steht") << "abc|xy" << "abcxy" << "";
     QTest::newRow("Doppelklick auf eine leere Zeile") << "ab/%xy" << "ab\r\nxy" << "ab\r\n";
+    QTest::newRow("Strg+Rücktaste nach Tippen") << "ab cd{" << "ab " << "ab cd";
+    QTest::newRow("Strg+Rücktaste: jedes ein Schritt") << "eins zwei{{" << "" << "eins ";
+    QTest::newRow("Tippen nach Strg+Rücktaste") << "ab cd{xy" << "ab xy" << "ab ";
+    QTest::newRow("Strg+Entf") << "ab cd^}" << "cd" << "ab cd";
     QTest::newRow("Einfügen: ein Schritt für sich") << "ab<2" << "aPQb" << "ab";
     QTest::newRow("Tippen nach Einfügen: neuer Schritt") << "ab2c" << "abPQc" << "abPQ";
     QTest::newRow("Tippen über Auswahl") << "abc@x" << "x" << "abc";
@@ -658,6 +748,8 @@ void TestTextView::UndoStepIsTheLastRun()
         case '/': QTest::keyClick(view, Qt::Key_Return); break;
         case '%': QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, view->viewport()->height() - 5)); break;
         case '|': QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() - 5, 5)); break;
+        case '{': QTest::keyClick(view, Qt::Key_Backspace, Qt::ControlModifier); break;
+        case '}': QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier); break;
         case '*': QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QStringLiteral("\u03C9"), {}); break;
         default: QTest::keyClick(view, k.toLatin1()); break;
         }

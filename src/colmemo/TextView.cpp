@@ -938,6 +938,17 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         Paste();
         return;
     }
+    if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
+        // To the word's start or end as Ctrl+Left and Ctrl+Right go (the
+        // selection, where there is one), a step of its own.
+        if (HasSelection())
+            DeleteSelection();
+        else if (event->matches(QKeySequence::DeleteStartOfWord))
+            Edit(WordLeft(FCaret), FCaret - WordLeft(FCaret), QByteArray());
+        else
+            Edit(FCaret, WordRight(FCaret) - FCaret, QByteArray());
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Left:
         if (alt || meta)
@@ -1057,6 +1068,20 @@ void TTextView::mousePressEvent(QMouseEvent* event)
     }
     setFocus(Qt::MouseFocusReason);
     FMousePoint = event->position().toPoint();
+    if (FTripleClick.isValid() && FTripleClick.elapsed() < QApplication::doubleClickInterval()
+        && (FMousePoint - FTripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
+        // A third click selects the line the point is in, as Qt's edit
+        // controls do: up to the next line's start, its line break with it.
+        FTripleClick.invalidate();
+        const TLineIndex& lines = FCore.Lines();
+        const std::int32_t line = lines.LineOf(PositionAt(FMousePoint));
+        FSelecting = false;
+        FRun = rnNone;
+        FAnchor = lines.LineStart(line);
+        MoveCaret(line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : lines.LineEnd(line), true);
+        return;
+    }
+    FTripleClick.invalidate();
     FSelecting = true;
     MoveCaret(PositionAt(FMousePoint), event->modifiers() & Qt::ShiftModifier);
 }
@@ -1108,6 +1133,8 @@ void TTextView::mouseDoubleClickEvent(QMouseEvent* event)
     // the point belongs to.
     FRun = rnNone; // also on an empty line, where nothing is selected
     const QPoint point = event->position().toPoint();
+    FTripleClick.start();
+    FTripleClickPoint = point;
     const std::int32_t hit = PositionAt(point);
     const TLineIndex& lines = FCore.Lines();
     const std::int32_t line = lines.LineOf(hit);

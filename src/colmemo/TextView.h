@@ -18,6 +18,7 @@
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTextLayout>
 #include <QTimer>
@@ -296,6 +297,8 @@ private:
     QTimer FAutoScroll;
     QPoint FMousePoint;
     bool FSelecting = false;
+    QElapsedTimer FTripleClick; // since the last double click
+    QPoint FTripleClickPoint;
 
     QString FPreedit;
     QVector<QTextLayout::FormatRange> FPreeditFormats; // the input method's, over the pre-edit text
