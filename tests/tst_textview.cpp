@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -116,6 +117,11 @@ private slots:
     void ClipboardCommands();
     void ContextMenuEntriesAndEnabling();
     void MiddleClickPastesPrimarySelection();
+    void DropFromOutside();
+    void DragTakenElsewhere();
+    void ClickOnSelectionWithoutDrag();
+    void DragMovesOrCopiesSelection_data();
+    void DragMovesOrCopiesSelection();
     void InputMethodCommit();
     void PreeditShowsAsTyped_data();
     void PreeditShowsAsTyped();
@@ -901,6 +907,195 @@ void TestTextView::MiddleClickPastesPrimarySelection()
     QCOMPARE(view->CaretPosition(), 9);
     view->Undo();
     QCOMPARE(view->Text(), QByteArray("Hallo Welt"));
+}
+
+namespace {
+// A control on the view that takes drags while Take is set.
+class TTakingView : public TTextView {
+public:
+    using TTextView::TTextView;
+    bool Take = false;
+    QStringList Seen;
+
+protected:
+    bool DragTaken(QDropEvent* event, bool entering) override
+    {
+        Seen << QStringLiteral("%1 %2").arg(entering ? "enter" : "move").arg(event->position().toPoint().x());
+        return Take;
+    }
+    void DropTaken(QDropEvent* event) override { Seen << QStringLiteral("drop %1").arg(event->mimeData()->text()); }
+};
+
+// The point on the middle of the caret's place at `pos`.
+QPoint PointOf(TTextView* v, int pos)
+{
+    TTextCore& core = const_cast<TTextCore&>(v->Core());
+    const int d = core.Wrap().DisplayLineOf(pos) - v->TopDisplayLine();
+    return QPoint(int(std::floor(v->TextOrigin() + core.Wrap().XOf(pos))), 4 + d * v->LineHeight() + v->LineHeight() / 2);
+}
+
+// Whether the text's ink colours the column x over the row's middle.
+bool InkAt(const QImage& image, int x, int y, const QColor& ink)
+{
+    return image.pixelColor(x, y) == ink;
+}
+} // namespace
+
+// Text dragged in from another program shows a drop caret where it will go
+// and enters there as pasted text does, a step of its own; the selection
+// stays text.
+void TestTextView::DropFromOutside()
+{
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* v = w.View;
+    v->clearFocus(); // the caret would blink in the pictures
+    v->SetText("eins zwei\r\ndrei");
+    v->SetSelection(0, 4);
+    QMimeData data;
+    data.setText(QStringLiteral("A\nB\u03C9"));
+    const QPoint at = PointOf(v, 7) + QPoint(1, 0);
+    const QColor ink = v->palette().color(QPalette::Text);
+    const QPoint caretPixel(PointOf(v, 7).x(), PointOf(v, 7).y());
+    const QImage before = w.Grab();
+    QVERIFY(!InkAt(before, caretPixel.x(), caretPixel.y() - v->LineHeight() / 2 + 1, ink));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &move);
+    QVERIFY(move.isAccepted());
+    // The drop caret: a line of ink the line's height, before "ei".
+    const QImage dragging = w.Grab();
+    for (int y = caretPixel.y() - v->LineHeight() / 2; y < caretPixel.y() + v->LineHeight() / 2; ++y)
+        QVERIFY2(InkAt(dragging, caretPixel.x(), y, ink), qPrintable(QString::number(y)));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(v->viewport(), &leave);
+    QCOMPARE(w.Grab(), before);
+    QApplication::sendEvent(v->viewport(), &enter);
+    QApplication::sendEvent(v->viewport(), &move);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(v->Text(), QByteArray("eins zwA\r\nB?ei\r\ndrei"));
+    QCOMPARE(v->CaretPosition(), 12);
+    QVERIFY(!v->HasSelection());
+    v->Undo();
+    QCOMPARE(v->Text(), QByteArray("eins zwei\r\ndrei"));
+    // Nothing of it the code page holds: not taken.
+    QMimeData nothing;
+    nothing.setText(QString());
+    QDragEnterEvent refused(at, Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+// A drag that a control on the view takes shows no drop caret, and its drop
+// goes to that control, changing nothing.
+void TestTextView::DragTakenElsewhere()
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* v = new TTakingView(&window);
+    v->setGeometry(0, 0, 400, 200);
+    v->setFont(QFont("Courier New", 10));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    v->SetText("eins zwei");
+    v->clearFocus();
+    QApplication::processEvents();
+    const QImage before = v->viewport()->grab().toImage();
+    QMimeData data;
+    data.setText(QStringLiteral("Datei.htm"));
+    const QPoint at = PointOf(v, 3);
+    for (const bool take : {true, false}) {
+        v->Take = take;
+        v->Seen.clear();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QApplication::processEvents();
+        QCOMPARE(v->viewport()->grab().toImage() == before, take); // the drop caret shows only when not taken
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &drop);
+        const QString x = QString::number(at.x());
+        if (take) {
+            QCOMPARE(v->Seen, QStringList({"enter " + x, "move " + x, "drop Datei.htm"}));
+            QCOMPARE(v->Text(), QByteArray("eins zwei"));
+        } else {
+            QCOMPARE(v->Seen, QStringList({"enter " + x, "move " + x}));
+            QCOMPARE(v->Text(), QByteArray("einDatei.htms zwei"));
+        }
+    }
+}
+
+// A press on the selection may start a drag; let go without one, it is a
+// click there.
+void TestTextView::ClickOnSelectionWithoutDrag()
+{
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* v = w.View;
+    v->SetText("eins zwei drei");
+    v->SetSelection(5, 9);
+    const QPoint at = PointOf(v, 7) + QPoint(1, 0);
+    QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(v->AnchorPosition(), 5);
+    QCOMPARE(v->CaretPosition(), 9);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(v->AnchorPosition(), 7);
+    QCOMPARE(v->CaretPosition(), 7);
+    // Beside the selection a press selects anew at once.
+    v->SetSelection(5, 9);
+    QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(v, 12));
+    QCOMPARE(v->HasSelection(), false);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(v, 12));
+}
+
+// A real drag with the mouse (the X server's test extension moves it, so
+// the platform's own drag and drop runs): the selection moves, with Ctrl it
+// is copied; one Undo takes it back.
+void TestTextView::DragMovesOrCopiesSelection_data()
+{
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("verschieben nach hinten") << false << 14 << QByteArray("zwei dreieins ");
+    QTest::newRow("verschieben nach vorn") << false << 0 << QByteArray("dreieins zwei ");
+    QTest::newRow("kopieren mit Strg") << true << 14 << QByteArray("eins zwei dreieins ");
+}
+
+void TestTextView::DragMovesOrCopiesSelection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs real X windows (runs under Xvfb)");
+    QFETCH(bool, ctrl);
+    QFETCH(int, target);
+    QFETCH(QByteArray, expected);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* v = w.View;
+    v->SetText("eins zwei drei");
+    if (target == 0)
+        v->SetSelection(10, 14); // "drei" to the front
+    else
+        v->SetSelection(0, 5); // "eins " to the end
+    const QPoint from = v->viewport()->mapToGlobal(PointOf(v, v->SelStart() + 2));
+    const QPoint to = v->viewport()->mapToGlobal(PointOf(v, target) + QPoint(target == 0 ? 1 : 4, 0));
+    const auto point = [](const QPoint& p) { return QStringLiteral("%1 %2").arg(p.x()).arg(p.y()); };
+    QString script = QStringLiteral("mousemove %1 sleep 0.2 ").arg(point(from));
+    if (ctrl)
+        script += QStringLiteral("keydown ctrl ");
+    script += QStringLiteral("mousedown 1 sleep 0.2 mousemove %1 sleep 0.2 mousemove %2 sleep 0.3 mousemove %3 sleep 0.3 mouseup 1 ")
+                  .arg(point(from + QPoint(0, 8)), point(to), point(to + QPoint(1, 0)));
+    if (ctrl)
+        script += QStringLiteral("keyup ctrl");
+    QProcess::startDetached(QStringLiteral("xdotool"), script.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    QTRY_COMPARE_WITH_TIMEOUT(v->Text(), expected, 10000);
+    v->Undo();
+    QCOMPARE(v->Text(), QByteArray("eins zwei drei"));
 }
 
 void TestTextView::InputMethodCommit()

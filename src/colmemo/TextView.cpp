@@ -106,6 +106,8 @@ TTextView::TTextView(QWidget* parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_KeyCompression, false);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(false);
@@ -638,6 +640,10 @@ void TTextView::paintEvent(QPaintEvent* event)
                              palette().brush(isActiveWindow() ? QPalette::Active : QPalette::Inactive,
                                              QPalette::Highlight));
         }
+        if (FDropCaret >= 0 && !composing && d == FCore.Wrap().DisplayLineOf(FDropCaret) && FDropCaret >= s.Start
+            && FDropCaret <= s.End)
+            painter.fillRect(QRectF(std::floor(origin + s.XOf(FDropCaret)), y, 1, FLineHeight),
+                             palette().color(QPalette::Text));
         if (!caret || row != caretLine)
             continue;
         double x = -1;
@@ -854,7 +860,7 @@ void TTextView::SetSelection(std::int32_t anchor, std::int32_t caret)
 
 // --- editing ---
 
-void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run)
+void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run, bool join)
 {
     if (removed == 0 && bytes.isEmpty())
         return;
@@ -862,8 +868,9 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
     const QString removedText =
         QAccessible::isActive() ? Characters(pos, pos + std::min(removed, MaxAccessibleChars)) : QString();
     const std::int32_t countBefore = DisplayLineCount();
-    const bool goesOn = run != rnNone && run == FRun && FCaret == FAnchor && FCaret == FRunEnd && FUndo.CanUndo()
-                        && !FUndo.Undone();
+    const bool goesOn = join
+                        || (run != rnNone && run == FRun && FCaret == FAnchor && FCaret == FRunEnd && FUndo.CanUndo()
+                            && !FUndo.Undone());
     if (!goesOn)
         FUndo.Begin(FCaret);
     FUndo.Replace(FCore, pos, removed, bytes.constData(), std::int32_t(bytes.size()));
@@ -1082,12 +1089,25 @@ void TTextView::mousePressEvent(QMouseEvent* event)
         return;
     }
     FTripleClick.invalidate();
+    if (!(event->modifiers() & Qt::ShiftModifier) && OnSelection(FMousePoint)) {
+        // The selection may be dragged away: the caret stays until the
+        // button goes up without a drag.
+        FMightDrag = true;
+        return;
+    }
     FSelecting = true;
     MoveCaret(PositionAt(FMousePoint), event->modifiers() & Qt::ShiftModifier);
 }
 
 void TTextView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (FMightDrag && (event->buttons() & Qt::LeftButton)) {
+        if ((event->position().toPoint() - FMousePoint).manhattanLength() >= QApplication::startDragDistance()) {
+            FMightDrag = false;
+            DragSelection();
+        }
+        return;
+    }
     if (!FSelecting || !(event->buttons() & Qt::LeftButton)) {
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
@@ -1119,6 +1139,11 @@ void TTextView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         FSelecting = false;
         FAutoScroll.stop();
+        if (FMightDrag) {
+            // A click on the selection that dragged nothing.
+            FMightDrag = false;
+            MoveCaret(PositionAt(event->position().toPoint()), false);
+        }
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }

@@ -156,6 +156,22 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+    // --- drags someone else takes ---
+    // Asked as a drag enters the view and for every move over it: a drag
+    // taken is accepted as it proposes, shows no drop caret and changes
+    // nothing here; its drop goes to DropTaken instead.
+    virtual bool DragTaken(QDropEvent* event, bool entering)
+    {
+        Q_UNUSED(event);
+        Q_UNUSED(entering);
+        return false;
+    }
+    virtual void DropTaken(QDropEvent* event) { Q_UNUSED(event); }
 
 private:
     using TUnits = std::int64_t; // 64ths of a pixel, as the core and Qt's layout count
@@ -242,7 +258,8 @@ private:
     // The kind of edit, for the undo step: runs of one kind at one place
     // join; any other edit starts a step of its own.
     enum TRun { rnNone, rnTyping, rnBackspace, rnDelete };
-    void Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run = rnNone);
+    // With `join`, the edit belongs to the step the last one began.
+    void Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run = rnNone, bool join = false);
     // The text changed in places the view does not know (an undo): the
     // caret goes to `caret`, everything is shown anew.
     void Refresh(std::int32_t caret);
@@ -270,6 +287,12 @@ private:
     void RestartBlink();
     void UpdateCaretArea();
     void AutoScroll();
+    // Whether the point lies on a selected character.
+    bool OnSelection(const QPoint& point);
+    // Drags the selection away (moves it, or copies it with Ctrl).
+    void DragSelection();
+    // Shows the drop caret at a position (-1: nowhere).
+    void SetDropCaret(std::int32_t pos);
     // The document's bytes [from, to) as characters.
     QString Characters(std::int32_t from, std::int32_t to) const;
 
@@ -297,6 +320,9 @@ private:
     QTimer FAutoScroll;
     QPoint FMousePoint;
     bool FSelecting = false;
+    bool FMightDrag = false; // the left button went down on the selection
+    bool FDragTaken = false; // the drag over the view is DragTaken's
+    std::int32_t FDropCaret = -1;
     QElapsedTimer FTripleClick; // since the last double click
     QPoint FTripleClickPoint;
 

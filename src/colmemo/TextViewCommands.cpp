@@ -1,11 +1,14 @@
 // The view's commands: the single undo step, the clipboard, the X11 primary
-// selection and the context menu.
+// selection, drag and drop and the context menu.
 #include "TextView.h"
 
 #include "AnsiText.h"
 
 #include <QClipboard>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -162,6 +165,128 @@ void TTextView::KeepPrimary()
 {
     if (FPrimary && !FPrimary->Kept && HasSelection())
         FPrimary->Keep();
+}
+
+// --- drag and drop ---
+
+bool TTextView::OnSelection(const QPoint& point)
+{
+    if (!HasSelection())
+        return false;
+    // The character under the point, as a double click finds it; a point
+    // right of a line's end is on no character.
+    const std::int32_t hit = PositionAt(point);
+    const double x = point.x() - TextOrigin();
+    const TWrapIndex& wrap = FCore.Wrap();
+    const std::int32_t d = wrap.DisplayLineOf(hit);
+    if (x < 0 || x > XOfPosition(wrap.DisplayLineEnd(d)))
+        return false;
+    const std::int32_t at = hit > wrap.DisplayLineStart(d) && XOfPosition(hit) > x ? hit - 1 : hit;
+    return at >= SelStart() && at < SelEnd();
+}
+
+// As Qt's edit controls: the selection is offered as text to copy or move;
+// a move to another program takes it out here, one within the view is the
+// drop's (a step of its own, as is what a drop brings in).
+void TTextView::DragSelection()
+{
+    auto* data = new QMimeData;
+    data->setText(SelectedCharacters());
+    QPointer<QDrag> drag = new QDrag(this);
+    drag->setMimeData(data);
+    const std::int32_t from = SelStart();
+    const std::int32_t to = SelEnd();
+    const std::int32_t size = FCore.Size();
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    QObject* target = drag ? drag->target() : nullptr;
+    if (action == Qt::MoveAction && target != this && target != viewport() && FCore.Size() == size
+        && SelStart() == from && SelEnd() == to)
+        DeleteSelection();
+}
+
+void TTextView::SetDropCaret(std::int32_t pos)
+{
+    if (pos == FDropCaret)
+        return;
+    FDropCaret = pos;
+    viewport()->update();
+}
+
+void TTextView::dragEnterEvent(QDragEnterEvent* event)
+{
+    FDragTaken = DragTaken(event, true);
+    if (FDragTaken) {
+        SetDropCaret(-1);
+        event->acceptProposedAction();
+        return;
+    }
+    if (!event->mimeData()->hasText() || Ansi::Admissible(event->mimeData()->text(), ForeignCharRefs).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    SetDropCaret(PositionAt(event->position().toPoint()));
+    event->acceptProposedAction();
+}
+
+void TTextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    FDragTaken = DragTaken(event, false);
+    if (FDragTaken) {
+        SetDropCaret(-1);
+        event->acceptProposedAction();
+        return;
+    }
+    if (!event->mimeData()->hasText() || Ansi::Admissible(event->mimeData()->text(), ForeignCharRefs).isEmpty()) {
+        SetDropCaret(-1);
+        event->ignore();
+        return;
+    }
+    SetDropCaret(PositionAt(event->position().toPoint()));
+    event->acceptProposedAction();
+}
+
+void TTextView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    FDragTaken = false;
+    SetDropCaret(-1);
+    event->accept();
+}
+
+void TTextView::dropEvent(QDropEvent* event)
+{
+    SetDropCaret(-1);
+    if (FDragTaken) {
+        FDragTaken = false;
+        event->acceptProposedAction();
+        DropTaken(event);
+        return;
+    }
+    const QString text = event->mimeData()->hasText() ? event->mimeData()->text() : QString();
+    if (Ansi::Admissible(text, ForeignCharRefs).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    std::int32_t at = PositionAt(event->position().toPoint());
+    const bool own = event->source() == this;
+    if (own && event->dropAction() == Qt::MoveAction) {
+        // The selection moves: taken out and put in as one step. Dropped on
+        // itself, it stays where it is.
+        if (at >= SelStart() && at <= SelEnd()) {
+            MoveCaret(at, false);
+            return;
+        }
+        const std::int32_t from = SelStart();
+        const QByteArray bytes = SelectedText();
+        const std::int32_t length = std::int32_t(bytes.size());
+        Edit(from, length, QByteArray());
+        if (at > from)
+            at -= length;
+        Edit(at, 0, bytes, rnNone, true);
+    } else {
+        EnterText(at, 0, text);
+    }
+    setFocus(Qt::MouseFocusReason);
 }
 
 // --- the context menu ---
