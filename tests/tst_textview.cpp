@@ -902,7 +902,16 @@ void TestTextView::MiddleClickPastesPrimarySelection()
     view->SetCaretPosition(5);
     const QPoint at = view->CaretRect().center();
     view->SetCaretPosition(0);
-    QTest::mouseClick(view->viewport(), Qt::MiddleButton, {}, at);
+    // The X server's own middle click, where there is one.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QPoint global = view->viewport()->mapToGlobal(at);
+        QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
+                                                           QString::number(global.y()), QStringLiteral("click"),
+                                                           QStringLiteral("2")});
+        QTRY_COMPARE(view->Text(), QByteArray("HalloHall Welt"));
+    } else {
+        QTest::mouseClick(view->viewport(), Qt::MiddleButton, {}, at);
+    }
     QCOMPARE(view->Text(), QByteArray("HalloHall Welt"));
     QCOMPARE(view->CaretPosition(), 9);
     view->Undo();
