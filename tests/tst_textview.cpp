@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPainter>
+#include <functional>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -1319,24 +1320,58 @@ void RecordEvent(QAccessibleEvent* event)
 void TestTextView::AccessibleEvents()
 {
     // Qt hands update events to a handler only while accessibility is
-    // active on the platform (an AT-SPI reader listening); Qt's public API
-    // cannot switch it on.
-    if (!QAccessible::isActive())
-        QSKIP("accessibility is not active on this platform");
+    // active, which the platform decides (on X11, the AT-SPI bus says a
+    // reader listens, or QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set with such
+    // a bus there): this case runs under an X server and a session bus of
+    // its own. Qt's QAccessible::setActive only tells its observers.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("accessibility is active only on X11 with an accessibility bus");
+    QTRY_VERIFY(QAccessible::isActive());
+    QStringList seen;
     TViewWindow w;
     QVERIFY(w.Exposed());
     TTextView* view = w.View;
-    QStringList seen;
     SeenText = &seen;
     QAccessible::installUpdateHandler(RecordEvent);
-    QTest::keyClicks(view, "ab");
-    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClick(view, Qt::Key_Backspace);
-    QTest::keyClick(view, Qt::Key_Home);
+    const auto events = [&](const std::function<void()>& act) {
+        seen.clear();
+        act();
+        return seen;
+    };
+    QCOMPARE(events([&] { QTest::keyClicks(view, "ab"); }), QStringList({"insert 0 a", "caret 1", "insert 1 b", "caret 2"}));
+    QCOMPARE(events([&] { QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier); }), QStringList({"select 1 2"}));
+    QCOMPARE(events([&] { QTest::keyClick(view, Qt::Key_Backspace); }), QStringList({"remove 1 b", "caret 1"}));
+    QCOMPARE(events([&] { QTest::keyClick(view, Qt::Key_Home); }), QStringList({"caret 0"}));
+    // Undo, and the second Undo that makes the step again, tell what they
+    // changed and where the caret went.
+    QCOMPARE(events([&] { view->Undo(); }), QStringList({"insert 1 b", "caret 2"}));
+    QCOMPARE(events([&] { view->Undo(); }), QStringList({"remove 1 b", "caret 1"}));
+    QCOMPARE(events([&] {
+                 QTest::keyClicks(view, "xyz");
+                 QTest::keyClick(view, Qt::Key_Backspace);
+             }),
+             QStringList({"insert 1 x", "caret 2", "insert 2 y", "caret 3", "insert 3 z", "caret 4", "remove 3 z",
+                          "caret 3"}));
+    QCOMPARE(events([&] { view->Undo(); }), QStringList({"insert 3 z", "caret 4"}));
+    // A run of typing is taken back whole; a replacement is a removal and
+    // an insertion.
+    view->SetText("eins zwei drei");
+    view->SetCaretPosition(9);
+    QCOMPARE(events([&] { QTest::keyClicks(view, "!?"); }), QStringList({"insert 9 !", "caret 10", "insert 10 ?", "caret 11"}));
+    QCOMPARE(events([&] { view->Undo(); }), QStringList({"remove 9 !?", "caret 9"}));
+    view->SetSelection(5, 9);
+    QCOMPARE(events([&] { QTest::keyClicks(view, "2"); }), QStringList({"remove 5 zwei", "insert 5 2", "caret 6"}));
+    QCOMPARE(events([&] { view->Undo(); }), QStringList({"remove 5 2", "insert 5 zwei", "caret 9"}));
+    // Pasted text in a line of megabytes: the event holds its first part.
+    view->SetText(QByteArray());
+    QGuiApplication::clipboard()->setText(QString(200000, QLatin1Char('x')));
+    seen.clear();
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.first().size(), int(QStringLiteral("insert 0 ").size() + TTextView::MaxAccessibleChars));
+    QCOMPARE(events([&] { view->Undo(); }).first().size(), int(QStringLiteral("remove 0 ").size() + TTextView::MaxAccessibleChars));
     QAccessible::installUpdateHandler(nullptr);
     SeenText = nullptr;
-    QCOMPARE(seen, QStringList({"insert 0 a", "caret 1", "insert 1 b", "caret 2", "select 1 2", "remove 1 b",
-                                "caret 1", "caret 0"}));
 }
 
 QTEST_MAIN(TestTextView)

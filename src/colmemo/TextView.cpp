@@ -873,6 +873,17 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
                             && !FUndo.Undone());
     if (!goesOn)
         FUndo.Begin(FCaret);
+    // The stretch the step has changed, in the text as it is and as it was.
+    const std::int32_t inserted = std::int32_t(bytes.size());
+    if (!goesOn) {
+        FStepFrom = pos;
+        FStepEnd = pos + inserted;
+        FStepOtherEnd = pos + removed;
+    } else {
+        FStepOtherEnd += std::max(0, pos + removed - FStepEnd);
+        FStepEnd = std::max(FStepEnd, pos + removed) + inserted - removed;
+        FStepFrom = std::min(FStepFrom, pos);
+    }
     FUndo.Replace(FCore, pos, removed, bytes.constData(), std::int32_t(bytes.size()));
     // The top stays on its text: behind an edit above it, at it when the edit
     // took its start away.

@@ -331,6 +331,12 @@ private:
     int FPreeditCursor = 0;
     bool FPreeditCursorShown = true;
     TUndoRecord FUndo;
+    // What the step changed, for assistive technology: [FStepFrom,
+    // FStepEnd) of the text as it is was [FStepFrom, FStepOtherEnd) before
+    // the step (or, after an Undo, will be after the next one).
+    std::int32_t FStepFrom = 0;
+    std::int32_t FStepEnd = 0;
+    std::int32_t FStepOtherEnd = 0;
     TRun FRun = rnNone;
     std::int32_t FRunEnd = -1;
     class TPrimaryData* FPrimary = nullptr; // what this view offers as primary, while the clipboard holds it

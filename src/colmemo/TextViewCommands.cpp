@@ -5,6 +5,7 @@
 #include "AnsiText.h"
 
 #include <QClipboard>
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -64,10 +65,17 @@ void TTextView::Undo()
 {
     KeepPrimary();
     const std::int32_t first = FUndo.FirstChanged(FCore.Size());
+    const QString removed = QAccessible::isActive() && FUndo.CanUndo()
+                                ? Characters(FStepFrom, std::min(FStepEnd, FStepFrom + MaxAccessibleChars))
+                                : QString();
     const std::int32_t caret = FUndo.Undo(FCore);
     if (caret < 0)
         return;
     FRun = rnNone;
+    // The step's stretch as it was is the text now; the second Undo makes
+    // the other again.
+    std::swap(FStepEnd, FStepOtherEnd);
+    NotifyEdit(FStepFrom, removed, FStepEnd - FStepFrom);
     // The colours remembered behind this place are stale now.
     emit TextChangedAt(first);
     Refresh(caret);
@@ -92,6 +100,7 @@ void TTextView::Refresh(std::int32_t caret)
     UpdateScrollBars();
     EnsureCaretVisible();
     viewport()->update();
+    NotifyCaret();
     emit TextEdited();
     emit CaretMoved();
 }
