@@ -992,6 +992,21 @@ void TestTextView::DropFromOutside()
     QVERIFY(!v->HasSelection());
     v->Undo();
     QCOMPARE(v->Text(), QByteArray("eins zwei\r\ndrei"));
+    // Held near the bottom edge, the drag scrolls the view down, the drop
+    // caret with it; gone, it scrolls no more.
+    QByteArray lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "Zeile " + QByteArray::number(i) + "\r\n";
+    v->SetText(lines);
+    const QPoint low(30, v->viewport()->height() - 5);
+    QDragMoveEvent nearEdge(low, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &enter);
+    QApplication::sendEvent(v->viewport(), &nearEdge);
+    QTRY_VERIFY(v->TopDisplayLine() >= 3);
+    QApplication::sendEvent(v->viewport(), &leave);
+    const int top = v->TopDisplayLine();
+    QTest::qWait(300);
+    QCOMPARE(v->TopDisplayLine(), top);
     // Nothing of it the code page holds: not taken.
     QMimeData nothing;
     nothing.setText(QString());

@@ -119,6 +119,8 @@ TTextView::TTextView(QWidget* parent) : QAbstractScrollArea(parent)
     connect(&FSlices, &QTimer::timeout, this, &TTextView::WrapSlice);
     FAutoScroll.setInterval(50);
     connect(&FAutoScroll, &QTimer::timeout, this, &TTextView::AutoScroll);
+    FDragScroll.setInterval(100);
+    connect(&FDragScroll, &QTimer::timeout, this, &TTextView::DragScroll);
     FontChanged();
     InstallAccessible();
 }
@@ -660,6 +662,13 @@ void TTextView::paintEvent(QPaintEvent* event)
 
 void TTextView::UpdateCaretArea()
 {
+    if (!FPreedit.isEmpty()) {
+        // The caret stands in the pre-edit text.
+        const QRect r = PreeditCaretRect();
+        if (!r.isNull())
+            viewport()->update(r.adjusted(-2, 0, 2, 0));
+        return;
+    }
     const std::int32_t d = FCore.Wrap().DisplayLineOf(FCaret);
     const std::int32_t top = TopDisplayLine();
     if (d < top || d > top + VisibleLineCount())

@@ -293,6 +293,8 @@ private:
     void DragSelection();
     // Shows the drop caret at a position (-1: nowhere).
     void SetDropCaret(std::int32_t pos);
+    // A drag held near an edge of the view scrolls it that way.
+    void DragScroll();
     // The document's bytes [from, to) as characters.
     QString Characters(std::int32_t from, std::int32_t to) const;
 
@@ -323,6 +325,8 @@ private:
     bool FMightDrag = false; // the left button went down on the selection
     bool FDragTaken = false; // the drag over the view is DragTaken's
     std::int32_t FDropCaret = -1;
+    QPoint FDragPoint; // where the drag over the view is
+    QTimer FDragScroll;
     QElapsedTimer FTripleClick; // since the last double click
     QPoint FTripleClickPoint;
 

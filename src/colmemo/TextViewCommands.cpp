@@ -215,10 +215,40 @@ void TTextView::DragSelection()
 
 void TTextView::SetDropCaret(std::int32_t pos)
 {
+    if (pos < 0)
+        FDragScroll.stop();
+    else if (!FDragScroll.isActive())
+        FDragScroll.start();
     if (pos == FDropCaret)
         return;
     FDropCaret = pos;
     viewport()->update();
+}
+
+// As Qt's edit controls: within 20 pixels of an edge, a line (or a step
+// sideways) every tenth of a second, the drop caret following.
+void TTextView::DragScroll()
+{
+    if (FDropCaret < 0) {
+        FDragScroll.stop();
+        return;
+    }
+    const int mx = std::min(viewport()->width() / 3, 20);
+    const int my = std::min(viewport()->height() / 3, 20);
+    const QRect inner = viewport()->rect().adjusted(mx, my, -mx, -my);
+    const std::int32_t top = TopDisplayLine();
+    if (FDragPoint.y() < inner.top())
+        SetTop(top - 1);
+    else if (FDragPoint.y() > inner.bottom())
+        SetTop(top + 1);
+    if (!WordWrap()) {
+        QScrollBar* h = horizontalScrollBar();
+        if (FDragPoint.x() < inner.left())
+            h->setValue(h->value() - h->singleStep());
+        else if (FDragPoint.x() > inner.right())
+            h->setValue(h->value() + h->singleStep());
+    }
+    SetDropCaret(PositionAt(FDragPoint));
 }
 
 void TTextView::dragEnterEvent(QDragEnterEvent* event)
@@ -233,7 +263,8 @@ void TTextView::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
-    SetDropCaret(PositionAt(event->position().toPoint()));
+    FDragPoint = event->position().toPoint();
+    SetDropCaret(PositionAt(FDragPoint));
     event->acceptProposedAction();
 }
 
@@ -250,7 +281,8 @@ void TTextView::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
-    SetDropCaret(PositionAt(event->position().toPoint()));
+    FDragPoint = event->position().toPoint();
+    SetDropCaret(PositionAt(FDragPoint));
     event->acceptProposedAction();
 }
 
