@@ -120,6 +120,7 @@ private slots:
     void MiddleClickPastesPrimarySelection();
     void DropFromOutside();
     void DragTakenElsewhere();
+    void ClickOnSelectionWithoutDrag_data();
     void ClickOnSelectionWithoutDrag();
     void DragMovesOrCopiesSelection_data();
     void DragMovesOrCopiesSelection();
@@ -1058,12 +1059,23 @@ void TestTextView::DragTakenElsewhere()
 
 // A press on the selection may start a drag; let go without one, it is a
 // click there.
+void TestTextView::ClickOnSelectionWithoutDrag_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("ohne Umbruch") << false;
+    QTest::newRow("umbrochene Zeile") << true;
+}
+
 void TestTextView::ClickOnSelectionWithoutDrag()
 {
+    QFETCH(bool, wrap);
     TViewWindow w;
     QVERIFY(w.Exposed());
     TTextView* v = w.View;
-    v->SetText("eins zwei drei");
+    v->SetWordWrap(wrap);
+    if (wrap)
+        w.SetTextWidth(120); // "eins zwei " and "drei..." on display lines of their own
+    v->SetText(wrap ? "eins zwei drei vier f\xfcnf" : "eins zwei drei");
     v->SetSelection(5, 9);
     const QPoint at = PointOf(v, 7) + QPoint(1, 0);
     QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);

@@ -184,13 +184,21 @@ bool TTextView::OnSelection(const QPoint& point)
         return false;
     // The character under the point, as a double click finds it; a point
     // right of a line's end is on no character.
-    const std::int32_t hit = PositionAt(point);
+    const int row = point.y() - TextMargin;
     const double x = point.x() - TextOrigin();
-    const TWrapIndex& wrap = FCore.Wrap();
-    const std::int32_t d = wrap.DisplayLineOf(hit);
-    if (x < 0 || x > XOfPosition(wrap.DisplayLineEnd(d)))
+    if (row < 0 || x < 0)
         return false;
-    const std::int32_t at = hit > wrap.DisplayLineStart(d) && XOfPosition(hit) > x ? hit - 1 : hit;
+    const std::int32_t d = TopDisplayLine() + row / FLineHeight;
+    if (d >= DisplayLineCount())
+        return false;
+    // The end of a display line that word wrap broke is the next one's
+    // start, so its x is that of the stretch laid out here.
+    const TStretch s = LayOut(d, x, x, false);
+    const std::int32_t end = FCore.Wrap().DisplayLineEnd(d);
+    if (s.End == end && x >= s.XOf(end))
+        return false;
+    const std::int32_t hit = s.PositionAt(x);
+    const std::int32_t at = hit > s.Start && s.XOf(hit) > x ? hit - 1 : hit;
     return at >= SelStart() && at < SelEnd();
 }
 
