@@ -125,6 +125,7 @@ private slots:
     void DragMovesOrCopiesSelection_data();
     void DragMovesOrCopiesSelection();
     void InputMethodCommit();
+    void InputMethodReplacesAndTakesSelection();
     void PreeditShowsAsTyped_data();
     void PreeditShowsAsTyped();
     void InputMethodQueries_data();
@@ -1155,6 +1156,37 @@ void TestTextView::InputMethodCommit()
     QCOMPARE(view->CaretPosition(), 4);
     view->Undo();
     QCOMPARE(view->Text(), QByteArray());
+}
+
+// A commit may replace text around the caret the input method names (within
+// the caret's line, as the surrounding text it was told); a pre-edit that
+// begins takes the selection's place, as in Qt's edit controls.
+void TestTextView::InputMethodReplacesAndTakesSelection()
+{
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetText("eins\r\nzwei");
+    view->SetCaretPosition(10);
+    QInputMethodEvent replace;
+    replace.setCommitString(QStringLiteral("\u00df"), -3, 2);
+    QApplication::sendEvent(view, &replace);
+    QCOMPARE(view->Text(), QByteArray("eins\r\nz\xdfi"));
+    QCOMPARE(view->CaretPosition(), 8);
+    QInputMethodEvent beyond; // nothing across the line break
+    beyond.setCommitString(QStringLiteral("X"), -5, 3);
+    QApplication::sendEvent(view, &beyond);
+    QCOMPARE(view->Text(), QByteArray("eins\r\nXz\xdfi"));
+    view->SetSelection(0, 4);
+    QInputMethodEvent composing(QStringLiteral("dr"), {});
+    QApplication::sendEvent(view, &composing);
+    QCOMPARE(view->Text(), QByteArray("\r\nXz\xdfi"));
+    QCOMPARE(view->PreeditText(), QStringLiteral("dr"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("drei"));
+    QApplication::sendEvent(view, &commit);
+    QCOMPARE(view->Text(), QByteArray("drei\r\nXz\xdfi"));
+    QCOMPARE(view->PreeditText(), QString());
 }
 
 // The pre-edit text shows at the caret as if typed (wrapped with the words

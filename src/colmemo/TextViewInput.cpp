@@ -35,7 +35,7 @@ void TTextView::inputMethodEvent(QInputMethodEvent* event)
             const TLineIndex& lines = FCore.Lines();
             const std::int32_t line = lines.LineOf(FCaret);
             from = std::clamp(FCaret + event->replacementStart(), lines.LineStart(line), lines.LineEnd(line));
-            to = std::clamp(from + event->replacementLength(), from, lines.LineEnd(line));
+            to = std::clamp(FCaret + event->replacementStart() + event->replacementLength(), from, lines.LineEnd(line));
         }
         if (!bytes.isEmpty() || to > from)
             Edit(from, to - from, bytes, to > from ? rnNone : rnTyping);
