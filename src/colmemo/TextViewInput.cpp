@@ -71,7 +71,11 @@ void TTextView::inputMethodEvent(QInputMethodEvent* event)
             }
         }
         RestartBlink();
-        viewport()->update();
+        // The pre-edit's lines begin at the caret's display line or the one
+        // before it; those below may move.
+        const std::int32_t from = std::max(0, FCore.Wrap().DisplayLineOf(FCaret) - 1 - TopDisplayLine());
+        const int y = TextMargin + from * FLineHeight;
+        viewport()->update(QRect(0, y, viewport()->width(), std::max(0, viewport()->height() - y)));
     }
     event->accept();
 }
