@@ -230,8 +230,8 @@ private:
     // The stretch a row of the view shows (`row` counted as display lines
     // from the text's first), the pre-edit's lines in place of the core's.
     TStretch LayOutRow(std::int32_t row, double left, double right, const TPreeditLines* lines, bool formats);
-    // The pre-edit's caret in the viewport (null while the input method
-    // hides it or there is no pre-edit).
+    // The pre-edit's caret in the viewport, shown or not (null without a
+    // pre-edit).
     QRect PreeditCaretRect();
     // The row of the pre-edit's caret.
     std::int32_t PreeditCaretRow(const TPreeditLines& lines) const;
