@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -378,6 +379,90 @@ std::vector<TRow> LargeHtmlRows(bool withPlain)
     return rows;
 }
 
+// Milliseconds from an input method's pre-edit text to the end of the paint
+// that shows it.
+double PreeditToPaint(QWidget* target, QWidget* viewport, const QString& preedit)
+{
+    TPaintCounter counter;
+    viewport->installEventFilter(&counter);
+    QElapsedTimer timer;
+    timer.start();
+    QInputMethodEvent event(preedit, {});
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+    while (counter.Paints == 0)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    viewport->removeEventFilter(&counter);
+    return ms;
+}
+
+// Pre-edit texts of two and three characters by turns, then none again.
+std::vector<double> PreeditChanges(QWidget* target, QWidget* viewport, int n)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < n; ++i)
+        ms.push_back(PreeditToPaint(target, viewport, i % 2 ? QStringLiteral("ab") : QStringLiteral("abc")));
+    QInputMethodEvent end(QString(), {});
+    QApplication::sendEvent(target, &end);
+    QApplication::processEvents();
+    return ms;
+}
+
+// A pre-edit change at the caret, as LongLineRow's keys (bytes > 0: a
+// single line of that length; 0: the 50 KB file in its tenth line), the
+// view and the plain control by turns.
+TRow PreeditRow(qint64 bytes, bool wrap, int changes, int plainChanges, double goal)
+{
+    const QString text = bytes > 0 ? OneLine(bytes) : Html(kSmall);
+    QByteArray data = text.toLatin1();
+    data.replace("\n", "\r\n");
+    TViewWindow view(wrap);
+    view.View->SetText(data);
+    Expose(view.Window);
+    view.View->FinishWrap();
+    TPlainWindow plain;
+    plain.Edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    plain.Edit->setPlainText(text);
+    Expose(plain.Window);
+    QTextCursor c = plain.Edit->textCursor();
+    if (bytes > 0) {
+        view.View->SetCaretPosition(std::int32_t(bytes / 2));
+        QScrollBar* bar = view.View->verticalScrollBar();
+        bar->setValue(bar->value() + view.View->VisibleLineCount() / 2);
+        c.setPosition(int(bytes / 2));
+    } else {
+        view.View->SetCaretPosition(view.View->Core().Lines().LineStart(10) + 5);
+        c.setPosition(plain.Edit->document()->findBlockByNumber(10).position() + 5);
+    }
+    plain.Edit->setTextCursor(c);
+    if (bytes > 0)
+        plain.Edit->centerCursor();
+    std::vector<double> v;
+    std::vector<double> p;
+    const int rounds = std::max(1, plainChanges / 2);
+    for (int r = 0; r < rounds; ++r) {
+        Settle(view.View);
+        for (double ms : PreeditChanges(view.View, view.View->viewport(), std::max(2, changes / rounds)))
+            v.push_back(ms);
+        Settle(plain.Edit);
+        for (double ms : PreeditChanges(plain.Edit, plain.Edit->viewport(), 2))
+            p.push_back(ms);
+    }
+    TRow row;
+    row.Measure = bytes > 0 ? QStringLiteral("pre-edit → end of paint, %1 MB single line, wrap %2")
+                                  .arg(double(bytes) / 1e6)
+                                  .arg(wrap ? "on" : "off")
+                            : QStringLiteral("pre-edit → end of paint, 50 KB HTML file, wrap %1, vs plain QPlainTextEdit")
+                                  .arg(wrap ? "on" : "off");
+    row.Value = Median(v);
+    row.Plain = Median(p);
+    row.Unit = QStringLiteral("ms");
+    row.Goal = goal;
+    row.GoalIsRatio = bytes == 0;
+    return row;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -392,6 +477,15 @@ int main(int argc, char** argv)
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const int keys = quick ? 10 : 60;
     std::vector<TRow> rows;
+    // The input method's pre-edit text, shown as typed text would be.
+    for (const bool wrap : {true, false}) {
+        rows.push_back(PreeditRow(1000 * 1000, wrap, keys, 2, 5));
+        rows.push_back(PreeditRow(0, wrap, keys, keys, 1.0));
+    }
+    if (app.arguments().contains(QStringLiteral("--preedit"))) {
+        Print(rows);
+        return 0;
+    }
     std::vector<TRow> repaints;
     FullRepaints = &repaints;
     rows.push_back(LongLineRow(1000 * 1000, true, keys, quick ? 2 : 6, 5));

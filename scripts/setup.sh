@@ -23,6 +23,7 @@ ZENTARIL_PACKAGES=(
     fonts-liberation fontconfig
     libbenchmark-dev
     xvfb xauth xdotool
+    dbus-bin dbus-daemon at-spi2-core  # accessibility events in a test: a session bus and the AT-SPI bus
     desktop-file-utils libglib2.0-bin  # install test: entry check, start as the desktop does
     cups cups-client poppler-utils libcups2-dev
 )

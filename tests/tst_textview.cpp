@@ -11,7 +11,9 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPainter>
+#include <functional>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -97,6 +99,10 @@ private slots:
     void Editing();
     void WordMovesAsQtEditControl_data();
     void WordMovesAsQtEditControl();
+    void WordDeletionAsQtEditControl_data() { WordMovesAsQtEditControl_data(); }
+    void WordDeletionAsQtEditControl();
+    void TripleClickSelectsLine_data();
+    void TripleClickSelectsLine();
     void PaintsTheCoreDisplayLines_data();
     void PaintsTheCoreDisplayLines();
     void LongLineScrolledToItsEnd_data();
@@ -112,7 +118,16 @@ private slots:
     void ClipboardCommands();
     void ContextMenuEntriesAndEnabling();
     void MiddleClickPastesPrimarySelection();
+    void DropFromOutside();
+    void DragTakenElsewhere();
+    void ClickOnSelectionWithoutDrag_data();
+    void ClickOnSelectionWithoutDrag();
+    void DragMovesOrCopiesSelection_data();
+    void DragMovesOrCopiesSelection();
     void InputMethodCommit();
+    void InputMethodReplacesAndTakesSelection();
+    void PreeditShowsAsTyped_data();
+    void PreeditShowsAsTyped();
     void InputMethodQueries_data();
     void InputMethodQueries();
     void AccessibleAnswers();
@@ -325,6 +340,87 @@ void TestTextView::WordMovesAsQtEditControl()
                                     .arg(toView(edit.textCursor().position()))));
         }
     }
+}
+
+// Ctrl+Backspace and Ctrl+Delete take what Qt's edit control takes, from
+// every place of a line of every kind of character.
+void TestTextView::WordDeletionAsQtEditControl()
+{
+    QFETCH(QString, text);
+    TViewWindow w(2000);
+    QVERIFY(w.Exposed());
+    QByteArray bytes = Ansi::Encode(text);
+    bytes.replace("\n", "\r\n");
+    QPlainTextEdit edit;
+    const auto toView = [](const QString& t, int pos) { return pos + int(t.left(pos).count(QLatin1Char('\n'))); };
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        for (int start = 0; start <= text.size(); ++start) {
+            edit.setPlainText(text);
+            QTextCursor c = edit.textCursor();
+            c.setPosition(start);
+            edit.setTextCursor(c);
+            QTest::keyClick(&edit, key, Qt::ControlModifier);
+            QString after = edit.document()->toRawText(); // the no-break space kept
+            after.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            QByteArray expected = Ansi::Encode(after);
+            expected.replace("\n", "\r\n");
+            w.View->SetText(bytes);
+            w.View->SetCaretPosition(toView(text, start));
+            QTest::keyClick(w.View, key, Qt::ControlModifier);
+            const QString where = QStringLiteral("%1 at %2").arg(key == Qt::Key_Backspace ? "Ctrl+Backspace" : "Ctrl+Delete").arg(start);
+            QVERIFY2(w.View->Text() == expected, qPrintable(where + ": " + Ansi::Decode(w.View->Text())));
+            QVERIFY2(w.View->CaretPosition() == toView(after, edit.textCursor().position()), qPrintable(where));
+        }
+    }
+    // A selection goes whole.
+    w.View->SetText("eins zwei drei");
+    w.View->SetSelection(2, 7);
+    QTest::keyClick(w.View, Qt::Key_Backspace, Qt::ControlModifier);
+    QCOMPARE(w.View->Text(), QByteArray("eiei drei"));
+    w.View->SetSelection(5, 1);
+    QTest::keyClick(w.View, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(w.View->Text(), QByteArray("edrei"));
+}
+
+// A third click selects the line under the point, its line break with it,
+// as Qt's edit controls do, in a line that word wrap breaks too.
+void TestTextView::TripleClickSelectsLine_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("pos"); // where the clicks go
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    // "aaaa bbbb cccc dddd" shows as two display lines with word wrap.
+    QTest::newRow("erste Zeile") << false << 7 << 0 << 21;
+    QTest::newRow("umbrochen, zweite Bildschirmzeile") << true << 12 << 0 << 21;
+    QTest::newRow("mittlere Zeile") << false << 23 << 21 << 29;
+    QTest::newRow("letzte Zeile") << false << 31 << 29 << 34;
+}
+
+void TestTextView::TripleClickSelectsLine()
+{
+    QFETCH(bool, wrap);
+    QFETCH(int, pos);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* v = w.View;
+    v->SetWordWrap(wrap);
+    if (wrap)
+        w.SetTextWidth(80);
+    v->SetText("aaaa bbbb cccc dddd\r\nzweite\r\nletzt");
+    TTextCore& core = const_cast<TTextCore&>(v->Core());
+    const int d = core.Wrap().DisplayLineOf(pos) - v->TopDisplayLine();
+    const QPoint at(int(v->TextOrigin() + core.Wrap().XOf(pos)) + 2, 4 + d * v->LineHeight() + v->LineHeight() / 2);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(v->HasSelection());
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(v->AnchorPosition(), anchor);
+    QCOMPARE(v->CaretPosition(), caret);
+    // A fourth click is a click again.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(v->HasSelection(), false);
 }
 
 // What shows is the core's display lines, each at its place: the view's
@@ -610,7 +706,8 @@ void TestTextView::UndoStepIsTheLastRun_data()
     // Right, "^" Home, "$" End, "#" Backspace, "~" Delete, "!" Undo, "1"
     // Ctrl+Z, "/" Enter, "@" Ctrl+A, "|" a click right of the end of the
     // first line, "%" a double-click below the text, "*" an omega (outside
-    // the code page: "?"), "2" Ctrl+V of "PQ".
+    // the code page: "?"), "2" Ctrl+V of "PQ", "{" Ctrl+Backspace, "}"
+    // Ctrl+Delete.
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("undone");
@@ -627,6 +724,10 @@ void TestTextView::UndoStepIsTheLastRun_data()
     QTest::newRow("Alles markieren, Klick ans Ende") << "abc@|xy" << "abcxy" << "abc";
     QTest::newRow("Klick, wo das Caret steht") << "abc|xy" << "abcxy" << "";
     QTest::newRow("Doppelklick auf eine leere Zeile") << "ab/%xy" << "ab\r\nxy" << "ab\r\n";
+    QTest::newRow("Strg+Rücktaste nach Tippen") << "ab cd{" << "ab " << "ab cd";
+    QTest::newRow("Strg+Rücktaste: jedes ein Schritt") << "eins zwei{{" << "" << "eins ";
+    QTest::newRow("Tippen nach Strg+Rücktaste") << "ab cd{xy" << "ab xy" << "ab ";
+    QTest::newRow("Strg+Entf") << "ab cd^}" << "cd" << "ab cd";
     QTest::newRow("Einfügen: ein Schritt für sich") << "ab<2" << "aPQb" << "ab";
     QTest::newRow("Tippen nach Einfügen: neuer Schritt") << "ab2c" << "abPQc" << "abPQ";
     QTest::newRow("Tippen über Auswahl") << "abc@x" << "x" << "abc";
@@ -656,6 +757,8 @@ void TestTextView::UndoStepIsTheLastRun()
         case '/': QTest::keyClick(view, Qt::Key_Return); break;
         case '%': QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, view->viewport()->height() - 5)); break;
         case '|': QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() - 5, 5)); break;
+        case '{': QTest::keyClick(view, Qt::Key_Backspace, Qt::ControlModifier); break;
+        case '}': QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier); break;
         case '*': QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QStringLiteral("\u03C9"), {}); break;
         default: QTest::keyClick(view, k.toLatin1()); break;
         }
@@ -802,11 +905,235 @@ void TestTextView::MiddleClickPastesPrimarySelection()
     view->SetCaretPosition(5);
     const QPoint at = view->CaretRect().center();
     view->SetCaretPosition(0);
-    QTest::mouseClick(view->viewport(), Qt::MiddleButton, {}, at);
+    // The X server's own middle click, where there is one.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QPoint global = view->viewport()->mapToGlobal(at);
+        QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
+                                                           QString::number(global.y()), QStringLiteral("click"),
+                                                           QStringLiteral("2")});
+        QTRY_COMPARE(view->Text(), QByteArray("HalloHall Welt"));
+    } else {
+        QTest::mouseClick(view->viewport(), Qt::MiddleButton, {}, at);
+    }
     QCOMPARE(view->Text(), QByteArray("HalloHall Welt"));
     QCOMPARE(view->CaretPosition(), 9);
     view->Undo();
     QCOMPARE(view->Text(), QByteArray("Hallo Welt"));
+}
+
+namespace {
+// A control on the view that takes drags while Take is set.
+class TTakingView : public TTextView {
+public:
+    using TTextView::TTextView;
+    bool Take = false;
+    QStringList Seen;
+
+protected:
+    bool DragTaken(QDropEvent* event, bool entering) override
+    {
+        Seen << QStringLiteral("%1 %2").arg(entering ? "enter" : "move").arg(event->position().toPoint().x());
+        return Take;
+    }
+    void DropTaken(QDropEvent* event) override { Seen << QStringLiteral("drop %1").arg(event->mimeData()->text()); }
+};
+
+// The point on the middle of the caret's place at `pos`.
+QPoint PointOf(TTextView* v, int pos)
+{
+    TTextCore& core = const_cast<TTextCore&>(v->Core());
+    const int d = core.Wrap().DisplayLineOf(pos) - v->TopDisplayLine();
+    return QPoint(int(std::floor(v->TextOrigin() + core.Wrap().XOf(pos))), 4 + d * v->LineHeight() + v->LineHeight() / 2);
+}
+
+// Whether the text's ink colours the column x over the row's middle.
+bool InkAt(const QImage& image, int x, int y, const QColor& ink)
+{
+    return image.pixelColor(x, y) == ink;
+}
+} // namespace
+
+// Text dragged in from another program shows a drop caret where it will go
+// and enters there as pasted text does, a step of its own; the selection
+// stays text.
+void TestTextView::DropFromOutside()
+{
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* v = w.View;
+    v->clearFocus(); // the caret would blink in the pictures
+    v->SetText("eins zwei\r\ndrei");
+    v->SetSelection(0, 4);
+    QMimeData data;
+    data.setText(QStringLiteral("A\nB\u03C9"));
+    const QPoint at = PointOf(v, 7) + QPoint(1, 0);
+    const QColor ink = v->palette().color(QPalette::Text);
+    const QPoint caretPixel(PointOf(v, 7).x(), PointOf(v, 7).y());
+    const QImage before = w.Grab();
+    QVERIFY(!InkAt(before, caretPixel.x(), caretPixel.y() - v->LineHeight() / 2 + 1, ink));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &move);
+    QVERIFY(move.isAccepted());
+    // The drop caret: a line of ink the line's height, before "ei".
+    const QImage dragging = w.Grab();
+    for (int y = caretPixel.y() - v->LineHeight() / 2; y < caretPixel.y() + v->LineHeight() / 2; ++y)
+        QVERIFY2(InkAt(dragging, caretPixel.x(), y, ink), qPrintable(QString::number(y)));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(v->viewport(), &leave);
+    QCOMPARE(w.Grab(), before);
+    QApplication::sendEvent(v->viewport(), &enter);
+    QApplication::sendEvent(v->viewport(), &move);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(v->Text(), QByteArray("eins zwA\r\nB?ei\r\ndrei"));
+    QCOMPARE(v->CaretPosition(), 12);
+    QVERIFY(!v->HasSelection());
+    v->Undo();
+    QCOMPARE(v->Text(), QByteArray("eins zwei\r\ndrei"));
+    // Held near the bottom edge, the drag scrolls the view down, the drop
+    // caret with it; gone, it scrolls no more.
+    QByteArray lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "Zeile " + QByteArray::number(i) + "\r\n";
+    v->SetText(lines);
+    const QPoint low(30, v->viewport()->height() - 5);
+    QDragMoveEvent nearEdge(low, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &enter);
+    QApplication::sendEvent(v->viewport(), &nearEdge);
+    QTRY_VERIFY(v->TopDisplayLine() >= 3);
+    QApplication::sendEvent(v->viewport(), &leave);
+    const int top = v->TopDisplayLine();
+    QTest::qWait(300);
+    QCOMPARE(v->TopDisplayLine(), top);
+    // Nothing of it the code page holds: not taken.
+    QMimeData nothing;
+    nothing.setText(QString());
+    QDragEnterEvent refused(at, Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+// A drag that a control on the view takes shows no drop caret, and its drop
+// goes to that control, changing nothing.
+void TestTextView::DragTakenElsewhere()
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* v = new TTakingView(&window);
+    v->setGeometry(0, 0, 400, 200);
+    v->setFont(QFont("Courier New", 10));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    v->SetText("eins zwei");
+    v->clearFocus();
+    QApplication::processEvents();
+    const QImage before = v->viewport()->grab().toImage();
+    QMimeData data;
+    data.setText(QStringLiteral("Datei.htm"));
+    const QPoint at = PointOf(v, 3);
+    for (const bool take : {true, false}) {
+        v->Take = take;
+        v->Seen.clear();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QApplication::processEvents();
+        QCOMPARE(v->viewport()->grab().toImage() == before, take); // the drop caret shows only when not taken
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &drop);
+        const QString x = QString::number(at.x());
+        if (take) {
+            QCOMPARE(v->Seen, QStringList({"enter " + x, "move " + x, "drop Datei.htm"}));
+            QCOMPARE(v->Text(), QByteArray("eins zwei"));
+        } else {
+            QCOMPARE(v->Seen, QStringList({"enter " + x, "move " + x}));
+            QCOMPARE(v->Text(), QByteArray("einDatei.htms zwei"));
+        }
+    }
+}
+
+// A press on the selection may start a drag; let go without one, it is a
+// click there.
+void TestTextView::ClickOnSelectionWithoutDrag_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("ohne Umbruch") << false;
+    QTest::newRow("umbrochene Zeile") << true;
+}
+
+void TestTextView::ClickOnSelectionWithoutDrag()
+{
+    QFETCH(bool, wrap);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* v = w.View;
+    v->SetWordWrap(wrap);
+    if (wrap)
+        w.SetTextWidth(120); // "eins zwei " and "drei..." on display lines of their own
+    v->SetText(wrap ? "eins zwei drei vier f\xfcnf" : "eins zwei drei");
+    v->SetSelection(5, 9);
+    const QPoint at = PointOf(v, 7) + QPoint(1, 0);
+    QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(v->AnchorPosition(), 5);
+    QCOMPARE(v->CaretPosition(), 9);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(v->AnchorPosition(), 7);
+    QCOMPARE(v->CaretPosition(), 7);
+    // Beside the selection a press selects anew at once.
+    v->SetSelection(5, 9);
+    QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(v, 12));
+    QCOMPARE(v->HasSelection(), false);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(v, 12));
+}
+
+// A real drag with the mouse (the X server's test extension moves it, so
+// the platform's own drag and drop runs): the selection moves, with Ctrl it
+// is copied; one Undo takes it back.
+void TestTextView::DragMovesOrCopiesSelection_data()
+{
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("verschieben nach hinten") << false << 14 << QByteArray("zwei dreieins ");
+    QTest::newRow("verschieben nach vorn") << false << 0 << QByteArray("dreieins zwei ");
+    QTest::newRow("kopieren mit Strg") << true << 14 << QByteArray("eins zwei dreieins ");
+}
+
+void TestTextView::DragMovesOrCopiesSelection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs real X windows (runs under Xvfb)");
+    QFETCH(bool, ctrl);
+    QFETCH(int, target);
+    QFETCH(QByteArray, expected);
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* v = w.View;
+    v->SetText("eins zwei drei");
+    if (target == 0)
+        v->SetSelection(10, 14); // "drei" to the front
+    else
+        v->SetSelection(0, 5); // "eins " to the end
+    const QPoint from = v->viewport()->mapToGlobal(PointOf(v, v->SelStart() + 2));
+    const QPoint to = v->viewport()->mapToGlobal(PointOf(v, target) + QPoint(target == 0 ? 1 : 4, 0));
+    const auto point = [](const QPoint& p) { return QStringLiteral("%1 %2").arg(p.x()).arg(p.y()); };
+    QString script = QStringLiteral("mousemove %1 sleep 0.2 ").arg(point(from));
+    if (ctrl)
+        script += QStringLiteral("keydown ctrl ");
+    script += QStringLiteral("mousedown 1 sleep 0.2 mousemove %1 sleep 0.2 mousemove %2 sleep 0.3 mousemove %3 sleep 0.3 mouseup 1 ")
+                  .arg(point(from + QPoint(0, 8)), point(to), point(to + QPoint(1, 0)));
+    if (ctrl)
+        script += QStringLiteral("keyup ctrl");
+    QProcess::startDetached(QStringLiteral("xdotool"), script.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    QTRY_COMPARE_WITH_TIMEOUT(v->Text(), expected, 10000);
+    v->Undo();
+    QCOMPARE(v->Text(), QByteArray("eins zwei drei"));
 }
 
 void TestTextView::InputMethodCommit()
@@ -829,6 +1156,116 @@ void TestTextView::InputMethodCommit()
     QCOMPARE(view->CaretPosition(), 4);
     view->Undo();
     QCOMPARE(view->Text(), QByteArray());
+}
+
+// A commit may replace text around the caret the input method names (within
+// the caret's line, as the surrounding text it was told); a pre-edit that
+// begins takes the selection's place, as in Qt's edit controls.
+void TestTextView::InputMethodReplacesAndTakesSelection()
+{
+    TViewWindow w;
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetText("eins\r\nzwei");
+    view->SetCaretPosition(10);
+    QInputMethodEvent replace;
+    replace.setCommitString(QStringLiteral("\u00df"), -3, 2);
+    QApplication::sendEvent(view, &replace);
+    QCOMPARE(view->Text(), QByteArray("eins\r\nz\xdfi"));
+    QCOMPARE(view->CaretPosition(), 8);
+    QInputMethodEvent beyond; // nothing across the line break
+    beyond.setCommitString(QStringLiteral("X"), -5, 3);
+    QApplication::sendEvent(view, &beyond);
+    QCOMPARE(view->Text(), QByteArray("eins\r\nXz\xdfi"));
+    view->SetSelection(0, 4);
+    QInputMethodEvent composing(QStringLiteral("dr"), {});
+    QApplication::sendEvent(view, &composing);
+    QCOMPARE(view->Text(), QByteArray("\r\nXz\xdfi"));
+    QCOMPARE(view->PreeditText(), QStringLiteral("dr"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("drei"));
+    QApplication::sendEvent(view, &commit);
+    QCOMPARE(view->Text(), QByteArray("drei\r\nXz\xdfi"));
+    QCOMPARE(view->PreeditText(), QString());
+}
+
+// The pre-edit text shows at the caret as if typed (wrapped with the words
+// around it, the lines below moved down), underlined, with the input
+// method's caret in it, and is no text until its commit.
+void TestTextView::PreeditShowsAsTyped_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<int>("cursor"); // the input method's caret in the pre-edit; -1: at its end
+    // Ten characters a display line with word wrap.
+    const QString words = QStringLiteral("aaaa bbbb cccc dddd eeee\r\nn\u00e4chste Zeile\r\nund noch eine");
+    QTest::newRow("Umbruch, Wort rutscht nach unten") << true << words << 7 << "xyz" << -1;
+    QTest::newRow("Umbruch, über zwei Zeilen") << true << words << 2 << "12345 6789 ab" << -1;
+    QTest::newRow("Umbruch, Caret im Vor-Edit") << true << words << 12 << "w\u00f6rter lang" << 3;
+    QTest::newRow("Umbruch, am Ende der Zeile") << true << words << 24 << " ffff gggg" << -1;
+    QTest::newRow("ohne Umbruch") << false << QStringLiteral("eins\tzwei drei\r\nzweite") << 5 << "\u00c4\u00d6\u00dc\tx" << -1;
+    QTest::newRow("ohne Umbruch, Caret im Vor-Edit") << false << QStringLiteral("erste\r\nzweite Zeile") << 9 << "mitte" << 2;
+}
+
+void TestTextView::PreeditShowsAsTyped()
+{
+    QFETCH(bool, wrap);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, preedit);
+    QFETCH(int, cursor);
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // the caret shows steadily in both pictures
+    TViewWindow w(400, 200);
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetWordWrap(wrap);
+    if (wrap)
+        w.SetTextWidth(80);
+    view->SetText(Bytes(text));
+    view->SetCaretPosition(caret);
+    QTRY_VERIFY(view->hasFocus());
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (cursor >= 0)
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, cursor, 1, QVariant());
+    QInputMethodEvent composing(preedit, attributes);
+    QApplication::sendEvent(view, &composing);
+    QCOMPARE(view->Text(), Bytes(text));
+    QCOMPARE(view->CaretPosition(), caret);
+    const QRect imCaret = view->inputMethodQuery(Qt::ImCursorRectangle).toRectF().toRect();
+    const QImage shown = w.Grab();
+
+    // The same typed, underlined by the colour hook.
+    QInputMethodEvent commit;
+    commit.setCommitString(preedit);
+    QApplication::sendEvent(view, &commit);
+    QCOMPARE(view->Text(), Bytes(QString(text).insert(caret, preedit)));
+    QCOMPARE(view->PreeditText(), QString());
+    const int n = int(preedit.size());
+    for (int i = cursor >= 0 ? n - cursor : 0; i > 0; --i)
+        QTest::keyClick(view, Qt::Key_Left);
+    view->SetFormatHook([&](std::int32_t, std::int32_t start, std::int32_t end, QVector<QTextLayout::FormatRange>& f) {
+        const int from = std::max(caret, int(start));
+        const int to = std::min(caret + n, int(end));
+        if (from < to) {
+            QTextLayout::FormatRange r;
+            r.start = from - start;
+            r.length = to - from;
+            r.format.setFontUnderline(true);
+            f << r;
+        }
+    });
+    const QImage typed = w.Grab();
+    view->SetFormatHook(nullptr);
+    QApplication::setCursorFlashTime(flash);
+    if (shown != typed) {
+        shown.save(QDir::temp().filePath("preedit_shown.png"));
+        typed.save(QDir::temp().filePath("preedit_typed.png"));
+    }
+    QVERIFY2(shown == typed, "see preedit_shown.png and preedit_typed.png in the temporary folder");
+    QCOMPARE(imCaret, view->CaretRect().translated(view->viewport()->pos()));
 }
 
 void TestTextView::InputMethodQueries_data()
@@ -942,24 +1379,58 @@ void RecordEvent(QAccessibleEvent* event)
 void TestTextView::AccessibleEvents()
 {
     // Qt hands update events to a handler only while accessibility is
-    // active on the platform (an AT-SPI reader listening); Qt's public API
-    // cannot switch it on.
-    if (!QAccessible::isActive())
-        QSKIP("accessibility is not active on this platform");
+    // active, which the platform decides (on X11, the AT-SPI bus says a
+    // reader listens, or QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set with such
+    // a bus there): this case runs under an X server and a session bus of
+    // its own. Qt's QAccessible::setActive only tells its observers.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("accessibility is active only on X11 with an accessibility bus");
+    QTRY_VERIFY(QAccessible::isActive());
+    QStringList seen;
     TViewWindow w;
     QVERIFY(w.Exposed());
     TTextView* view = w.View;
-    QStringList seen;
     SeenText = &seen;
     QAccessible::installUpdateHandler(RecordEvent);
-    QTest::keyClicks(view, "ab");
-    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClick(view, Qt::Key_Backspace);
-    QTest::keyClick(view, Qt::Key_Home);
+    const auto events = [&](const std::function<void()>& act) {
+        seen.clear();
+        act();
+        return seen;
+    };
+    QCOMPARE(events([&] { QTest::keyClicks(view, "ab"); }), QStringList({"insert 0 a", "caret 1", "insert 1 b", "caret 2"}));
+    QCOMPARE(events([&] { QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier); }), QStringList({"select 1 2"}));
+    QCOMPARE(events([&] { QTest::keyClick(view, Qt::Key_Backspace); }), QStringList({"remove 1 b", "caret 1"}));
+    QCOMPARE(events([&] { QTest::keyClick(view, Qt::Key_Home); }), QStringList({"caret 0"}));
+    // Undo, and the second Undo that makes the step again, tell what they
+    // changed and where the caret went.
+    QCOMPARE(events([&] { view->Undo(); }), QStringList({"insert 1 b", "caret 2"}));
+    QCOMPARE(events([&] { view->Undo(); }), QStringList({"remove 1 b", "caret 1"}));
+    QCOMPARE(events([&] {
+                 QTest::keyClicks(view, "xyz");
+                 QTest::keyClick(view, Qt::Key_Backspace);
+             }),
+             QStringList({"insert 1 x", "caret 2", "insert 2 y", "caret 3", "insert 3 z", "caret 4", "remove 3 z",
+                          "caret 3"}));
+    QCOMPARE(events([&] { view->Undo(); }), QStringList({"insert 3 z", "caret 4"}));
+    // A run of typing is taken back whole; a replacement is a removal and
+    // an insertion.
+    view->SetText("eins zwei drei");
+    view->SetCaretPosition(9);
+    QCOMPARE(events([&] { QTest::keyClicks(view, "!?"); }), QStringList({"insert 9 !", "caret 10", "insert 10 ?", "caret 11"}));
+    QCOMPARE(events([&] { view->Undo(); }), QStringList({"remove 9 !?", "caret 9"}));
+    view->SetSelection(5, 9);
+    QCOMPARE(events([&] { QTest::keyClicks(view, "2"); }), QStringList({"remove 5 zwei", "insert 5 2", "caret 6"}));
+    QCOMPARE(events([&] { view->Undo(); }), QStringList({"remove 5 2", "insert 5 zwei", "caret 9"}));
+    // Pasted text in a line of megabytes: the event holds its first part.
+    view->SetText(QByteArray());
+    QGuiApplication::clipboard()->setText(QString(200000, QLatin1Char('x')));
+    seen.clear();
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.first().size(), int(QStringLiteral("insert 0 ").size() + TTextView::MaxAccessibleChars));
+    QCOMPARE(events([&] { view->Undo(); }).first().size(), int(QStringLiteral("remove 0 ").size() + TTextView::MaxAccessibleChars));
     QAccessible::installUpdateHandler(nullptr);
     SeenText = nullptr;
-    QCOMPARE(seen, QStringList({"insert 0 a", "caret 1", "insert 1 b", "caret 2", "select 1 2", "remove 1 b",
-                                "caret 1", "caret 0"}));
 }
 
 QTEST_MAIN(TestTextView)

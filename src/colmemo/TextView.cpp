@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,8 +21,7 @@
 
 namespace {
 
-// The text's distance from the viewport's left and top edges.
-constexpr int kMargin = 4;
+constexpr int kMargin = TTextView::TextMargin;
 // Bytes wrapped in one idle slice (about a millisecond).
 constexpr std::int64_t kSliceBytes = 512 * 1024;
 // The most bytes a stretch takes past its left edge: beyond the window's
@@ -87,7 +87,10 @@ QByteArray WithCrLf(const QByteArray& bytes)
 
 double TTextView::TStretch::XOf(std::int32_t pos) const
 {
-    return X + Layout->lineAt(0).cursorToX(int(pos - Start) + Prefix);
+    int i = int(pos - Start) + Prefix;
+    if (Insert >= 0 && i > Insert)
+        i += PreeditTo - PreeditFrom;
+    return X + Layout->lineAt(0).cursorToX(i);
 }
 
 std::int32_t TTextView::TStretch::PositionAt(double x) const
@@ -103,6 +106,8 @@ TTextView::TTextView(QWidget* parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_KeyCompression, false);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(false);
@@ -114,6 +119,8 @@ TTextView::TTextView(QWidget* parent) : QAbstractScrollArea(parent)
     connect(&FSlices, &QTimer::timeout, this, &TTextView::WrapSlice);
     FAutoScroll.setInterval(50);
     connect(&FAutoScroll, &QTimer::timeout, this, &TTextView::AutoScroll);
+    FDragScroll.setInterval(100);
+    connect(&FDragScroll, &QTimer::timeout, this, &TTextView::DragScroll);
     FontChanged();
     InstallAccessible();
 }
@@ -127,6 +134,7 @@ void TTextView::SetText(const QByteArray& bytes)
     FUndo.Clear();
     FRun = rnNone;
     FCore.SetText(text.constData(), std::int32_t(text.size()));
+    FPreedit.clear();
     FCaret = FAnchor = 0;
     FGoalX = -1;
     FTopPos = 0;
@@ -261,11 +269,9 @@ void TTextView::SetFormatHook(TLineFormatHook hook)
 
 // --- layout ---
 
-TTextView::TStretch TTextView::LayOut(std::int32_t d, double left, double right, bool formats)
+TTextView::TStretch TTextView::LayOut(std::int32_t d, double left, double right, bool formats, bool preedit)
 {
     TWrapIndex& wrap = FCore.Wrap();
-    TStretch s;
-    s.DisplayLine = d;
     const std::int32_t start = wrap.DisplayLineStart(d);
     const std::int32_t end = wrap.DisplayLineEnd(d);
     std::int32_t a = start;
@@ -303,6 +309,15 @@ TTextView::TStretch TTextView::LayOut(std::int32_t d, double left, double right,
     TUnits xb = xa;
     for (; b < limit && xb <= rightUnits; ++b)
         xb = advance(FCore.At(b), xb);
+    const bool in = preedit && !FPreedit.isEmpty() && FCaret >= a && FCaret <= b;
+    return Build(d, a, b, xa, xb, formats, 0, in ? int(FPreedit.size()) : 0);
+}
+
+TTextView::TStretch TTextView::Build(std::int32_t d, std::int32_t a, std::int32_t b, TUnits xa, TUnits xb,
+                                     bool formats, int preeditFrom, int preeditTo)
+{
+    TStretch s;
+    s.DisplayLine = d;
     s.Start = a;
     s.End = b;
 
@@ -318,28 +333,86 @@ TTextView::TStretch TTextView::LayOut(std::int32_t d, double left, double right,
         text = QLatin1Char('\t');
     }
     s.X = double(stop) / 64;
-    text += Characters(a, b);
+    // The pre-edit text stands between the characters before and behind the
+    // caret; what lies behind it moves right by its length.
+    const int inserted = preeditTo - preeditFrom;
+    const std::int32_t split = inserted > 0 ? std::clamp(FCaret, a, b) : b;
+    text += Characters(a, split);
+    double extent = double(xb - stop) / 64;
+    if (inserted > 0) {
+        s.Insert = text.size();
+        s.PreeditFrom = preeditFrom;
+        s.PreeditTo = preeditTo;
+        const QString piece = FPreedit.mid(preeditFrom, inserted);
+        text += piece;
+        extent += QFontMetricsF(FLayoutFont, &FDevice).horizontalAdvance(piece) + double(FTab) / 64 * piece.count(QLatin1Char('\t'));
+    }
+    text += Characters(split, b);
+    const auto at = [&](std::int32_t pos) { return int(pos - a) + s.Prefix + (pos >= split ? inserted : 0); };
     s.Layout = std::make_unique<QTextLayout>(text, FLayoutFont, &FDevice);
     if (formats) {
         QVector<QTextLayout::FormatRange> ranges;
-        if (FFormatHook)
-            FFormatHook(d, a, b, ranges);
-        for (QTextLayout::FormatRange& r : ranges)
-            r.start += s.Prefix;
+        if (FFormatHook) {
+            // The hook colours a display line's stretch; the pre-edit's lines
+            // may take from two of them.
+            const TWrapIndex& wrap = FCore.Wrap();
+            for (std::int32_t from = a; from < b || (from == a && a == b);) {
+                const std::int32_t dd = a == b ? d : wrap.DisplayLineOf(from);
+                const std::int32_t to = a == b ? b : std::min(b, wrap.DisplayLineEnd(dd));
+                QVector<QTextLayout::FormatRange> part;
+                FFormatHook(dd, from, to, part);
+                for (QTextLayout::FormatRange& r : part) {
+                    // A run across the caret is cut in two around the pre-edit.
+                    const std::int32_t r0 = from + r.start;
+                    const std::int32_t r1 = r0 + r.length;
+                    if (inserted > 0 && r0 < split && r1 > split) {
+                        QTextLayout::FormatRange tail = r;
+                        tail.start = at(split);
+                        tail.length = int(r1 - split);
+                        ranges.append(tail);
+                        r.length = int(split - r0);
+                    }
+                    r.start = at(r0);
+                    ranges.append(r);
+                }
+                if (to <= from)
+                    break;
+                from = to;
+            }
+        }
         const std::int32_t selFrom = std::max(SelStart(), a);
         const std::int32_t selTo = std::min(SelEnd(), b);
         if (selFrom < selTo) {
             const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
             QTextLayout::FormatRange r;
-            r.start = int(selFrom - a) + s.Prefix;
+            r.start = at(selFrom);
             r.length = int(selTo - selFrom);
             r.format.setBackground(palette().brush(group, QPalette::Highlight));
             r.format.setForeground(palette().brush(group, QPalette::HighlightedText));
             ranges.append(r);
         }
+        if (inserted > 0) {
+            // Underlined, as an edit control shows text that is not yet
+            // entered, under what the input method asks for.
+            QTextLayout::FormatRange r;
+            r.start = s.Insert;
+            r.length = inserted;
+            r.format.setFontUnderline(true);
+            ranges.append(r);
+            for (const QTextLayout::FormatRange& f : FPreeditFormats) {
+                const int f0 = std::max(f.start, preeditFrom);
+                const int f1 = std::min(f.start + f.length, preeditTo);
+                if (f0 >= f1)
+                    continue;
+                QTextLayout::FormatRange o = f;
+                o.start = s.Insert + f0 - preeditFrom;
+                o.length = f1 - f0;
+                ranges.append(o);
+            }
+        }
         s.Layout->setFormats(ranges);
     }
-    FontAdvances::LayOutLine(*s.Layout, double(xb - stop) / 64, double(FTab) / 64, firstTab);
+    FontAdvances::LayOutLine(*s.Layout, extent, double(FTab) / 64, firstTab);
     return s;
 }
 
@@ -540,37 +613,62 @@ void TTextView::paintEvent(QPaintEvent* event)
     if (WrapVisible()) // display lines came: the scroll bar follows after the paint
         QTimer::singleShot(0, this, [this] { UpdateScrollBars(); });
     const std::int32_t top = TopDisplayLine();
-    const std::int32_t count = DisplayLineCount();
+    // The pre-edit text moves the rows behind the caret's line down (or up).
+    TPreeditLines preedit;
+    const bool composing = !FPreedit.isEmpty();
+    if (composing)
+        preedit = PreeditLines();
+    const std::int32_t count = DisplayLineCount() + (composing ? preedit.Extra() : 0);
     const std::int32_t first = top + std::max(0, (rect.top() - kMargin) / FLineHeight);
     const std::int32_t last = std::min(count - 1, top + std::max(0, (rect.bottom() - kMargin) / FLineHeight));
     const double origin = TextOrigin();
     const double left = std::max(0.0, rect.left() - origin);
     const double right = std::max(0.0, rect.right() + 1 - origin);
-    const std::int32_t caretLine = FCore.Wrap().DisplayLineOf(FCaret);
-    const bool caret = FCaretOn && hasFocus();
+    const std::int32_t caretLine = composing ? PreeditCaretRow(preedit) : FCore.Wrap().DisplayLineOf(FCaret);
+    const bool caret = FCaretOn && hasFocus() && (!composing || FPreeditCursorShown);
     const TLineIndex& lines = FCore.Lines();
-    for (std::int32_t d = first; d <= last; ++d) {
-        const int y = kMargin + (d - top) * FLineHeight;
-        const TStretch s = LayOut(d, left, right, true);
+    for (std::int32_t row = first; row <= last; ++row) {
+        const int y = kMargin + (row - top) * FLineHeight;
+        const TStretch s = LayOutRow(row, left, right, composing ? &preedit : nullptr, true);
         s.Layout->draw(&painter, QPointF(origin + s.X, y));
         // A selected line break shows as a space's width behind its line.
+        const std::int32_t d = s.DisplayLine;
         const std::int32_t end = FCore.Wrap().DisplayLineEnd(d);
         const std::int32_t line = lines.LineOf(end);
-        if (s.End == end && end == lines.LineEnd(line) && line + 1 < lines.LineCount() && SelStart() <= end
-            && SelEnd() > end) {
+        if (!composing && s.End == end && end == lines.LineEnd(line) && line + 1 < lines.LineCount()
+            && SelStart() <= end && SelEnd() > end) {
             const double x = origin + s.XOf(end);
             painter.fillRect(QRectF(x, y, std::max(1.0, FTable.Width[' ']), FLineHeight),
                              palette().brush(isActiveWindow() ? QPalette::Active : QPalette::Inactive,
                                              QPalette::Highlight));
         }
-        if (caret && d == caretLine && FCaret >= s.Start && FCaret <= s.End)
-            painter.fillRect(QRectF(std::floor(origin + s.XOf(FCaret)), y, 1, FLineHeight),
+        if (FDropCaret >= 0 && !composing && d == FCore.Wrap().DisplayLineOf(FDropCaret) && FDropCaret >= s.Start
+            && FDropCaret <= s.End)
+            painter.fillRect(QRectF(std::floor(origin + s.XOf(FDropCaret)), y, 1, FLineHeight),
                              palette().color(QPalette::Text));
+        if (!caret || row != caretLine)
+            continue;
+        double x = -1;
+        if (!composing) {
+            if (FCaret >= s.Start && FCaret <= s.End)
+                x = s.XOf(FCaret);
+        } else if (s.Insert >= 0 && FPreeditCursor >= s.PreeditFrom && FPreeditCursor <= s.PreeditTo) {
+            x = s.X + s.Layout->lineAt(0).cursorToX(s.Insert + FPreeditCursor - s.PreeditFrom);
+        }
+        if (x >= 0)
+            painter.fillRect(QRectF(std::floor(origin + x), y, 1, FLineHeight), palette().color(QPalette::Text));
     }
 }
 
 void TTextView::UpdateCaretArea()
 {
+    if (!FPreedit.isEmpty()) {
+        // The caret stands in the pre-edit text.
+        const QRect r = PreeditCaretRect();
+        if (!r.isNull())
+            viewport()->update(r.adjusted(-2, 0, 2, 0));
+        return;
+    }
     const std::int32_t d = FCore.Wrap().DisplayLineOf(FCaret);
     const std::int32_t top = TopDisplayLine();
     if (d < top || d > top + VisibleLineCount())
@@ -771,7 +869,7 @@ void TTextView::SetSelection(std::int32_t anchor, std::int32_t caret)
 
 // --- editing ---
 
-void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run)
+void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run, bool join)
 {
     if (removed == 0 && bytes.isEmpty())
         return;
@@ -779,10 +877,22 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
     const QString removedText =
         QAccessible::isActive() ? Characters(pos, pos + std::min(removed, MaxAccessibleChars)) : QString();
     const std::int32_t countBefore = DisplayLineCount();
-    const bool goesOn = run != rnNone && run == FRun && FCaret == FAnchor && FCaret == FRunEnd && FUndo.CanUndo()
-                        && !FUndo.Undone();
+    const bool goesOn = join
+                        || (run != rnNone && run == FRun && FCaret == FAnchor && FCaret == FRunEnd && FUndo.CanUndo()
+                            && !FUndo.Undone());
     if (!goesOn)
         FUndo.Begin(FCaret);
+    // The stretch the step has changed, in the text as it is and as it was.
+    const std::int32_t inserted = std::int32_t(bytes.size());
+    if (!goesOn) {
+        FStepFrom = pos;
+        FStepEnd = pos + inserted;
+        FStepOtherEnd = pos + removed;
+    } else {
+        FStepOtherEnd += std::max(0, pos + removed - FStepEnd);
+        FStepEnd = std::max(FStepEnd, pos + removed) + inserted - removed;
+        FStepFrom = std::min(FStepFrom, pos);
+    }
     FUndo.Replace(FCore, pos, removed, bytes.constData(), std::int32_t(bytes.size()));
     // The top stays on its text: behind an edit above it, at it when the edit
     // took its start away.
@@ -853,6 +963,17 @@ void TTextView::keyPressEvent(QKeyEvent* event)
     }
     if (event->matches(QKeySequence::Paste)) {
         Paste();
+        return;
+    }
+    if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)) {
+        // To the word's start or end as Ctrl+Left and Ctrl+Right go (the
+        // selection, where there is one), a step of its own.
+        if (HasSelection())
+            DeleteSelection();
+        else if (event->matches(QKeySequence::DeleteStartOfWord))
+            Edit(WordLeft(FCaret), FCaret - WordLeft(FCaret), QByteArray());
+        else
+            Edit(FCaret, WordRight(FCaret) - FCaret, QByteArray());
         return;
     }
     switch (event->key()) {
@@ -966,18 +1087,47 @@ void TTextView::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    if (!FPreedit.isEmpty()) // a click ends the composing: the input method enters what it has
+        QGuiApplication::inputMethod()->commit();
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
     setFocus(Qt::MouseFocusReason);
     FMousePoint = event->position().toPoint();
+    if (FTripleClick.isValid() && FTripleClick.elapsed() < QApplication::doubleClickInterval()
+        && (FMousePoint - FTripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
+        // A third click selects the line the point is in, as Qt's edit
+        // controls do: up to the next line's start, its line break with it.
+        FTripleClick.invalidate();
+        const TLineIndex& lines = FCore.Lines();
+        const std::int32_t line = lines.LineOf(PositionAt(FMousePoint));
+        FSelecting = false;
+        FRun = rnNone;
+        FAnchor = lines.LineStart(line);
+        MoveCaret(line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : lines.LineEnd(line), true);
+        return;
+    }
+    FTripleClick.invalidate();
+    if (!(event->modifiers() & Qt::ShiftModifier) && OnSelection(FMousePoint)) {
+        // The selection may be dragged away: the caret stays until the
+        // button goes up without a drag.
+        FMightDrag = true;
+        return;
+    }
     FSelecting = true;
     MoveCaret(PositionAt(FMousePoint), event->modifiers() & Qt::ShiftModifier);
 }
 
 void TTextView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (FMightDrag && (event->buttons() & Qt::LeftButton)) {
+        if ((event->position().toPoint() - FMousePoint).manhattanLength() >= QApplication::startDragDistance()) {
+            FMightDrag = false;
+            DragSelection();
+        }
+        return;
+    }
     if (!FSelecting || !(event->buttons() & Qt::LeftButton)) {
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
@@ -1009,6 +1159,11 @@ void TTextView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         FSelecting = false;
         FAutoScroll.stop();
+        if (FMightDrag) {
+            // A click on the selection that dragged nothing.
+            FMightDrag = false;
+            MoveCaret(PositionAt(event->position().toPoint()), false);
+        }
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -1023,6 +1178,8 @@ void TTextView::mouseDoubleClickEvent(QMouseEvent* event)
     // the point belongs to.
     FRun = rnNone; // also on an empty line, where nothing is selected
     const QPoint point = event->position().toPoint();
+    FTripleClick.start();
+    FTripleClickPoint = point;
     const std::int32_t hit = PositionAt(point);
     const TLineIndex& lines = FCore.Lines();
     const std::int32_t line = lines.LineOf(hit);

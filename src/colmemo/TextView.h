@@ -18,6 +18,7 @@
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTextLayout>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Formats for a stretch [start, end) of a display line that is about to be
 // painted, counted from `start`; they go into its layout, so the text is
@@ -38,6 +40,9 @@ class TTextView : public QAbstractScrollArea {
 public:
     explicit TTextView(QWidget* parent = nullptr);
     ~TTextView() override;
+
+    // The text's distance from the viewport's left and top edges.
+    static constexpr int TextMargin = 4;
 
     // --- text ---
     // Windows-1252 bytes; every line break becomes CR LF. The caret goes to
@@ -110,7 +115,8 @@ public:
     // The input method sees at most this many characters on either side of
     // the caret, within its line: a line of megabytes is not copied per key.
     static constexpr std::int32_t SurroundingChars = 256;
-    // The input method's pre-edit text (not yet drawn: see the report).
+    // The input method's pre-edit text: shown at the caret, underlined, and
+    // wrapped as if it were typed, but no part of the text until committed.
     QString PreeditText() const { return FPreedit; }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -150,6 +156,22 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+    // --- drags someone else takes ---
+    // Asked as a drag enters the view and for every move over it: a drag
+    // taken is accepted as it proposes, shows no drop caret and changes
+    // nothing here; its drop goes to DropTaken instead.
+    virtual bool DragTaken(QDropEvent* event, bool entering)
+    {
+        Q_UNUSED(event);
+        Q_UNUSED(entering);
+        return false;
+    }
+    virtual void DropTaken(QDropEvent* event) { Q_UNUSED(event); }
 
 private:
     using TUnits = std::int64_t; // 64ths of a pixel, as the core and Qt's layout count
@@ -161,6 +183,11 @@ private:
         std::int32_t End = 0;
         double X = 0;    // the x of Start in the display line
         int Prefix = 0;  // a leading tab that puts Start at X (tabs stay on the line's stops)
+        // The part [PreeditFrom, PreeditTo) of the pre-edit text, when it
+        // lies in the stretch, starts at the layout's character Insert.
+        int Insert = -1;
+        int PreeditFrom = 0;
+        int PreeditTo = 0;
         std::unique_ptr<QTextLayout> Layout;
         // The x of a position of the stretch in the display line.
         double XOf(std::int32_t pos) const;
@@ -177,8 +204,37 @@ private:
     std::int32_t DisplayLineCount() const { return FCore.Wrap().DisplayLineCount(); }
     std::int32_t LastDisplayLineOfLine(std::int32_t d) const;
     // Lays out the part of display line `d` between the display line's x
-    // `left` and `right`.
-    TStretch LayOut(std::int32_t d, double left, double right, bool formats);
+    // `left` and `right`; with `preedit`, the pre-edit text goes in at the
+    // caret when it stands there.
+    TStretch LayOut(std::int32_t d, double left, double right, bool formats, bool preedit = false);
+    // The layout of [a, b) (x `xa` at a, `xb` at b) as a stretch of display
+    // line `d` beginning at `xa`, the pre-edit's [preeditFrom, preeditTo)
+    // put in at the caret.
+    TStretch Build(std::int32_t d, std::int32_t a, std::int32_t b, TUnits xa, TUnits xb, bool formats,
+                   int preeditFrom = 0, int preeditTo = 0);
+
+    // Where word wrap breaks the caret's line with the pre-edit text in it:
+    // display lines [First, Next) of the core show as the lines of the text
+    // from Base with the pre-edit put in at the caret, which start at
+    // Starts (counted from Base in that text; its end last). Only as far as
+    // the view shows; behind it the core's lines show as they are.
+    struct TPreeditLines {
+        std::int32_t First = 0;
+        std::int32_t Next = 0;
+        std::int32_t Base = 0;
+        std::vector<std::int32_t> Starts;
+        // Display lines the pre-edit adds (or, seldom, takes away).
+        std::int32_t Extra() const { return std::int32_t(Starts.size()) - 1 - (Next - First); }
+    };
+    TPreeditLines PreeditLines();
+    // The stretch a row of the view shows (`row` counted as display lines
+    // from the text's first), the pre-edit's lines in place of the core's.
+    TStretch LayOutRow(std::int32_t row, double left, double right, const TPreeditLines* lines, bool formats);
+    // The pre-edit's caret in the viewport, shown or not (null without a
+    // pre-edit).
+    QRect PreeditCaretRect();
+    // The row of the pre-edit's caret.
+    std::int32_t PreeditCaretRow(const TPreeditLines& lines) const;
     // The display line's position at x (the hit of a point, of the goal
     // column): a line that goes on in the next display line ends before its
     // last character.
@@ -202,7 +258,8 @@ private:
     // The kind of edit, for the undo step: runs of one kind at one place
     // join; any other edit starts a step of its own.
     enum TRun { rnNone, rnTyping, rnBackspace, rnDelete };
-    void Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run = rnNone);
+    // With `join`, the edit belongs to the step the last one began.
+    void Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run = rnNone, bool join = false);
     // The text changed in places the view does not know (an undo): the
     // caret goes to `caret`, everything is shown anew.
     void Refresh(std::int32_t caret);
@@ -230,6 +287,14 @@ private:
     void RestartBlink();
     void UpdateCaretArea();
     void AutoScroll();
+    // Whether the point lies on a selected character.
+    bool OnSelection(const QPoint& point);
+    // Drags the selection away (moves it, or copies it with Ctrl).
+    void DragSelection();
+    // Shows the drop caret at a position (-1: nowhere).
+    void SetDropCaret(std::int32_t pos);
+    // A drag held near an edge of the view scrolls it that way.
+    void DragScroll();
     // The document's bytes [from, to) as characters.
     QString Characters(std::int32_t from, std::int32_t to) const;
 
@@ -257,9 +322,25 @@ private:
     QTimer FAutoScroll;
     QPoint FMousePoint;
     bool FSelecting = false;
+    bool FMightDrag = false; // the left button went down on the selection
+    bool FDragTaken = false; // the drag over the view is DragTaken's
+    std::int32_t FDropCaret = -1;
+    QPoint FDragPoint; // where the drag over the view is
+    QTimer FDragScroll;
+    QElapsedTimer FTripleClick; // since the last double click
+    QPoint FTripleClickPoint;
 
     QString FPreedit;
+    QVector<QTextLayout::FormatRange> FPreeditFormats; // the input method's, over the pre-edit text
+    int FPreeditCursor = 0;
+    bool FPreeditCursorShown = true;
     TUndoRecord FUndo;
+    // What the step changed, for assistive technology: [FStepFrom,
+    // FStepEnd) of the text as it is was [FStepFrom, FStepOtherEnd) before
+    // the step (or, after an Undo, will be after the next one).
+    std::int32_t FStepFrom = 0;
+    std::int32_t FStepEnd = 0;
+    std::int32_t FStepOtherEnd = 0;
     TRun FRun = rnNone;
     std::int32_t FRunEnd = -1;
     class TPrimaryData* FPrimary = nullptr; // what this view offers as primary, while the clipboard holds it

@@ -1,11 +1,15 @@
 // The view's commands: the single undo step, the clipboard, the X11 primary
-// selection and the context menu.
+// selection, drag and drop and the context menu.
 #include "TextView.h"
 
 #include "AnsiText.h"
 
 #include <QClipboard>
+#include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -61,10 +65,17 @@ void TTextView::Undo()
 {
     KeepPrimary();
     const std::int32_t first = FUndo.FirstChanged(FCore.Size());
+    const QString removed = QAccessible::isActive() && FUndo.CanUndo()
+                                ? Characters(FStepFrom, std::min(FStepEnd, FStepFrom + MaxAccessibleChars))
+                                : QString();
     const std::int32_t caret = FUndo.Undo(FCore);
     if (caret < 0)
         return;
     FRun = rnNone;
+    // The step's stretch as it was is the text now; the second Undo makes
+    // the other again.
+    std::swap(FStepEnd, FStepOtherEnd);
+    NotifyEdit(FStepFrom, removed, FStepEnd - FStepFrom);
     // The colours remembered behind this place are stale now.
     emit TextChangedAt(first);
     Refresh(caret);
@@ -89,6 +100,7 @@ void TTextView::Refresh(std::int32_t caret)
     UpdateScrollBars();
     EnsureCaretVisible();
     viewport()->update();
+    NotifyCaret();
     emit TextEdited();
     emit CaretMoved();
 }
@@ -162,6 +174,168 @@ void TTextView::KeepPrimary()
 {
     if (FPrimary && !FPrimary->Kept && HasSelection())
         FPrimary->Keep();
+}
+
+// --- drag and drop ---
+
+bool TTextView::OnSelection(const QPoint& point)
+{
+    if (!HasSelection())
+        return false;
+    // The character under the point, as a double click finds it; a point
+    // right of a line's end is on no character.
+    const int row = point.y() - TextMargin;
+    const double x = point.x() - TextOrigin();
+    if (row < 0 || x < 0)
+        return false;
+    const std::int32_t d = TopDisplayLine() + row / FLineHeight;
+    if (d >= DisplayLineCount())
+        return false;
+    // The end of a display line that word wrap broke is the next one's
+    // start, so its x is that of the stretch laid out here.
+    const TStretch s = LayOut(d, x, x, false);
+    const std::int32_t end = FCore.Wrap().DisplayLineEnd(d);
+    if (s.End == end && x >= s.XOf(end))
+        return false;
+    const std::int32_t hit = s.PositionAt(x);
+    const std::int32_t at = hit > s.Start && s.XOf(hit) > x ? hit - 1 : hit;
+    return at >= SelStart() && at < SelEnd();
+}
+
+// As Qt's edit controls: the selection is offered as text to copy or move;
+// a move to another program takes it out here, one within the view is the
+// drop's (a step of its own, as is what a drop brings in).
+void TTextView::DragSelection()
+{
+    auto* data = new QMimeData;
+    data->setText(SelectedCharacters());
+    QPointer<QDrag> drag = new QDrag(this);
+    drag->setMimeData(data);
+    const std::int32_t from = SelStart();
+    const std::int32_t to = SelEnd();
+    const std::int32_t size = FCore.Size();
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    QObject* target = drag ? drag->target() : nullptr;
+    if (action == Qt::MoveAction && target != this && target != viewport() && FCore.Size() == size
+        && SelStart() == from && SelEnd() == to)
+        DeleteSelection();
+}
+
+void TTextView::SetDropCaret(std::int32_t pos)
+{
+    if (pos < 0)
+        FDragScroll.stop();
+    else if (!FDragScroll.isActive())
+        FDragScroll.start();
+    if (pos == FDropCaret)
+        return;
+    FDropCaret = pos;
+    viewport()->update();
+}
+
+// As Qt's edit controls: within 20 pixels of an edge, a line (or a step
+// sideways) every tenth of a second, the drop caret following.
+void TTextView::DragScroll()
+{
+    if (FDropCaret < 0) {
+        FDragScroll.stop();
+        return;
+    }
+    const int mx = std::min(viewport()->width() / 3, 20);
+    const int my = std::min(viewport()->height() / 3, 20);
+    const QRect inner = viewport()->rect().adjusted(mx, my, -mx, -my);
+    const std::int32_t top = TopDisplayLine();
+    if (FDragPoint.y() < inner.top())
+        SetTop(top - 1);
+    else if (FDragPoint.y() > inner.bottom())
+        SetTop(top + 1);
+    if (!WordWrap()) {
+        QScrollBar* h = horizontalScrollBar();
+        if (FDragPoint.x() < inner.left())
+            h->setValue(h->value() - h->singleStep());
+        else if (FDragPoint.x() > inner.right())
+            h->setValue(h->value() + h->singleStep());
+    }
+    SetDropCaret(PositionAt(FDragPoint));
+}
+
+void TTextView::dragEnterEvent(QDragEnterEvent* event)
+{
+    FDragTaken = DragTaken(event, true);
+    if (FDragTaken) {
+        SetDropCaret(-1);
+        event->acceptProposedAction();
+        return;
+    }
+    if (!event->mimeData()->hasText() || Ansi::Admissible(event->mimeData()->text(), ForeignCharRefs).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    FDragPoint = event->position().toPoint();
+    SetDropCaret(PositionAt(FDragPoint));
+    event->acceptProposedAction();
+}
+
+void TTextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    FDragTaken = DragTaken(event, false);
+    if (FDragTaken) {
+        SetDropCaret(-1);
+        event->acceptProposedAction();
+        return;
+    }
+    if (!event->mimeData()->hasText() || Ansi::Admissible(event->mimeData()->text(), ForeignCharRefs).isEmpty()) {
+        SetDropCaret(-1);
+        event->ignore();
+        return;
+    }
+    FDragPoint = event->position().toPoint();
+    SetDropCaret(PositionAt(FDragPoint));
+    event->acceptProposedAction();
+}
+
+void TTextView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    FDragTaken = false;
+    SetDropCaret(-1);
+    event->accept();
+}
+
+void TTextView::dropEvent(QDropEvent* event)
+{
+    SetDropCaret(-1);
+    if (FDragTaken) {
+        FDragTaken = false;
+        event->acceptProposedAction();
+        DropTaken(event);
+        return;
+    }
+    const QString text = event->mimeData()->hasText() ? event->mimeData()->text() : QString();
+    if (Ansi::Admissible(text, ForeignCharRefs).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    std::int32_t at = PositionAt(event->position().toPoint());
+    const bool own = event->source() == this;
+    if (own && event->dropAction() == Qt::MoveAction) {
+        // The selection moves: taken out and put in as one step. Dropped on
+        // itself, it stays where it is.
+        if (at >= SelStart() && at <= SelEnd()) {
+            MoveCaret(at, false);
+            return;
+        }
+        const std::int32_t from = SelStart();
+        const QByteArray bytes = SelectedText();
+        const std::int32_t length = std::int32_t(bytes.size());
+        Edit(from, length, QByteArray());
+        if (at > from)
+            at -= length;
+        Edit(at, 0, bytes, rnNone, true);
+    } else {
+        EnterText(at, 0, text);
+    }
+    setFocus(Qt::MouseFocusReason);
 }
 
 // --- the context menu ---
