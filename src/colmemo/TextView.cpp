@@ -155,6 +155,11 @@ QByteArray TTextView::SelectedText() const
     return out;
 }
 
+QString TTextView::AdmittedText(const QString& text) const
+{
+    return Ansi::Admissible(text, ForeignCharRefs);
+}
+
 void TTextView::Replace(std::int32_t pos, std::int32_t removed, const QByteArray& bytes)
 {
     pos = Held(pos);
@@ -907,9 +912,14 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         MoveCaret(ctrl ? FCore.Size() : EndOf(FCaret), shift);
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Edit(SelStart(), SelEnd() - SelStart(), QByteArrayLiteral("\r\n"), HasSelection() ? rnNone : rnTyping);
+    case Qt::Key_Enter: {
+        const QString typed = TypedText(QStringLiteral("\r"));
+        const QByteArray bytes =
+            typed == QLatin1String("\r") ? QByteArrayLiteral("\r\n") : WithCrLf(Ansi::Encode(AdmittedText(typed)));
+        if (!bytes.isEmpty())
+            Edit(SelStart(), SelEnd() - SelStart(), bytes, HasSelection() ? rnNone : rnTyping);
         return;
+    }
     case Qt::Key_Backspace:
         if (HasSelection()) {
             DeleteSelection();
@@ -941,11 +951,13 @@ void TTextView::keyPressEvent(QKeyEvent* event)
     if (!command && !text.isEmpty()) {
         bool printable = true;
         for (const QChar c : text)
-            printable = printable && (c == QLatin1Char('\t') || (c.isPrint() && c.unicode() != 0x7f));
+            printable = printable
+                        && (c == QLatin1Char('\t') || (c.isPrint() && c.unicode() != 0x7f)
+                            || c.category() == QChar::Other_Format); // the soft hyphen is one
         if (printable) {
-            QByteArray bytes = Ansi::Encode(Ansi::Admissible(text, ForeignCharRefs));
-            bytes.replace("\n", "\r\n");
-            Edit(SelStart(), SelEnd() - SelStart(), bytes, HasSelection() ? rnNone : rnTyping);
+            const QByteArray bytes = WithCrLf(Ansi::Encode(AdmittedText(TypedText(text))));
+            if (!bytes.isEmpty())
+                Edit(SelStart(), SelEnd() - SelStart(), bytes, HasSelection() ? rnNone : rnTyping);
             return;
         }
     }

@@ -124,7 +124,7 @@ void TTextView::Paste()
 bool TTextView::CanPaste() const
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasText() && !Ansi::Admissible(data->text(), ForeignCharRefs).isEmpty();
+    return data && data->hasText() && !AdmittedText(data->text()).isEmpty();
 }
 
 void TTextView::SelectAll()
@@ -137,7 +137,7 @@ void TTextView::EnterText(std::int32_t pos, std::int32_t removed, const QString&
 {
     // What the code page cannot hold enters as the view's setting says; text
     // of which nothing is left enters not at all, and removes nothing.
-    const QString admitted = Ansi::Admissible(text, ForeignCharRefs);
+    const QString admitted = AdmittedText(text);
     if (admitted.isEmpty())
         return;
     QByteArray bytes = Ansi::Encode(admitted);

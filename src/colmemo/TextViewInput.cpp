@@ -11,8 +11,7 @@ void TTextView::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
     if (!commit.isEmpty()) {
-        QByteArray bytes = Ansi::Encode(Ansi::Admissible(commit, ForeignCharRefs));
-        bytes.replace("\n", "\r\n");
+        const QByteArray bytes = Ansi::NormalizeLineBreaks(Ansi::Encode(AdmittedText(TypedText(commit))));
         if (!bytes.isEmpty())
             Edit(SelStart(), SelEnd() - SelStart(), bytes, HasSelection() ? rnNone : rnTyping);
     }
