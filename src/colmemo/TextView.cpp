@@ -312,9 +312,12 @@ TTextView::TStretch TTextView::LayOut(std::int32_t d, double left, double right,
     s.End = b;
 
     // Tabs in the layout go to stops counted from its own start: a stretch
-    // that starts between two stops begins with a tab to its x, so that the
-    // later stops are the line's.
-    const TUnits stop = xa / FTab * FTab;
+    // with a tab that starts between two stops begins with a tab to its x,
+    // so that the later stops are the line's. A stretch without tabs needs
+    // none, and must have none: Qt gives the leading tab no width where a
+    // control character such as U+001F follows it.
+    const QString characters = Characters(a, b);
+    const TUnits stop = characters.contains(QLatin1Char('\t')) ? xa / FTab * FTab : xa;
     QString text;
     qreal firstTab = 0;
     if (xa != stop) {
@@ -323,7 +326,7 @@ TTextView::TStretch TTextView::LayOut(std::int32_t d, double left, double right,
         text = QLatin1Char('\t');
     }
     s.X = double(stop) / 64;
-    text += Characters(a, b);
+    text += characters;
     s.Layout = std::make_unique<QTextLayout>(text, FLayoutFont, &FDevice);
     if (formats) {
         QVector<QTextLayout::FormatRange> ranges;
@@ -950,10 +953,12 @@ void TTextView::keyPressEvent(QKeyEvent* event)
     const bool command = (ctrl || meta) && !(ctrl && alt); // AltGr arrives as Ctrl+Alt on some systems
     if (!command && !text.isEmpty()) {
         bool printable = true;
-        for (const QChar c : text)
+        // By characters: one outside the Basic Multilingual Plane is typed
+        // as a surrogate pair. Format characters (the soft hyphen) type too.
+        for (const uint c : text.toUcs4())
             printable = printable
-                        && (c == QLatin1Char('\t') || (c.isPrint() && c.unicode() != 0x7f)
-                            || c.category() == QChar::Other_Format); // the soft hyphen is one
+                        && (c == '\t' || (QChar::isPrint(char32_t(c)) && c != 0x7f)
+                            || QChar::category(char32_t(c)) == QChar::Other_Format);
         if (printable) {
             const QByteArray bytes = WithCrLf(Ansi::Encode(AdmittedText(TypedText(text))));
             if (!bytes.isEmpty())
