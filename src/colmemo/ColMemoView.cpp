@@ -20,7 +20,7 @@ constexpr Qt::KeyboardModifiers kShiftCtrlAlt = Qt::ShiftModifier | Qt::ControlM
 } // namespace
 
 TColorMemo::TColorMemo(QWidget* owner)
-    : TMemo(owner), FColours(std::make_unique<TViewColours>(*this)), FDrawCanvas(std::make_unique<TCanvas>(this))
+    : TMemo(owner), FColours(std::make_unique<TViewColours>(*this, this)), FDrawCanvas(std::make_unique<TCanvas>(this))
 {
     RegisterHotSpotCursor();
     viewport()->setMouseTracking(true);
