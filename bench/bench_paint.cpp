@@ -62,14 +62,6 @@ void Prepare(QAbstractScrollArea* edit, bool wrap)
     QApplication::processEvents();
 }
 
-void SendKey(QWidget* widget, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
 struct TRatio {
     const char* Name;
     size_t Numerator;

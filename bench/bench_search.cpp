@@ -94,14 +94,6 @@ void BM_FindNothing(benchmark::State& state)
 }
 BENCHMARK(BM_FindNothing)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void SendKey(QWidget* widget, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
 // "Alle ersetzen" as the dialog makes it: the matches found in the flat
 // copy, the replacements made as one edit block, the window updated; then a
 // the single undo step (the old text back); the step again (and the flat

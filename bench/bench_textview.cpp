@@ -1,7 +1,9 @@
 // The text view against the goals set for the text store and view of our
 // own, as far as the view alone reaches them: from a typed key to the end of
 // the paint that shows it, in single lines of 1 MB (word wrap on and off),
-// 5 MB and 100 MB and in a normal file, and the opening of a 100 MB line.
+// 5 MB and 100 MB and in a normal file, the opening of a 100 MB line, and
+// the generated 50 MB HTML coloured in the view: the memory it adds and the
+// time to its first coloured paint.
 // Each row prints the measured value, its goal, PASS or FAIL and, where the
 // plain control can take the text at all, a plain QPlainTextEdit measured in
 // the same run and the ratio to it. The median of the keys is taken (the
@@ -10,10 +12,12 @@
 // A plain driver, no Google Benchmark: each figure is a key to the end of a
 // paint, and a row needs both controls measured alternately.
 #include "TextView.h"
+#include "ViewColours.h"
 #include "paint_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -23,41 +27,12 @@
 #include <functional>
 #include <vector>
 
+#include <malloc.h>
+#include <unistd.h>
+
 using namespace PaintBench;
 
 namespace {
-
-void SendKey(QWidget* widget, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
-// Milliseconds from the key to the end of the paint that follows it.
-double KeyToPaint(QWidget* target, QWidget* viewport, int key, const QString& text)
-{
-    TPaintCounter counter;
-    viewport->installEventFilter(&counter);
-    QElapsedTimer timer;
-    timer.start();
-    SendKey(target, key, text);
-    QApplication::processEvents();
-    while (counter.Paints == 0)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    viewport->removeEventFilter(&counter);
-    return ms;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The view in a window as the document window would hold it.
 struct TViewWindow {
@@ -282,6 +257,127 @@ std::vector<TRow> HugeLineRows(bool wrap, int keys)
     return rows;
 }
 
+// Resident memory in MB, the allocator's freed memory given back first.
+double ResidentMb()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1e6 : 0;
+}
+
+// Processes events until `viewport` has painted once.
+void UntilPainted(QWidget* viewport, TPaintCounter& counter)
+{
+    QApplication::processEvents();
+    while (counter.Paints == 0)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Memory added by a control holding the generated 50 MB HTML, as a multiple
+// of the text's bytes: once its first screen is painted, then after a
+// change of the window's width (every line wrapped anew) and 100 keys.
+// `open` takes the text to the first paint and returns the milliseconds;
+// `widthAndKeys` changes the width and types.
+struct TLargeFigures {
+    double Open = 0;
+    double Painted = 0;
+    double AfterWidthAndKeys = 0;
+};
+
+TLargeFigures LargeHtml(const QByteArray& file, QWidget& window, QWidget* viewport,
+                        const std::function<void()>& open, const std::function<void()>& widthAndKeys)
+{
+    TLargeFigures f;
+    Expose(window);
+    const double fileMb = double(file.size()) / 1e6;
+    const double before = ResidentMb();
+    TPaintCounter counter;
+    viewport->installEventFilter(&counter);
+    QElapsedTimer timer;
+    timer.start();
+    open();
+    UntilPainted(viewport, counter);
+    f.Open = double(timer.nsecsElapsed()) / 1e6;
+    viewport->removeEventFilter(&counter);
+    f.Painted = (ResidentMb() - before) / fileMb;
+    widthAndKeys();
+    f.AfterWidthAndKeys = (ResidentMb() - before) / fileMb;
+    return f;
+}
+
+// The generated 50 MB HTML in the view with the colour engine on it (word
+// wrap on, as documents open) against a plain QPlainTextEdit with the same
+// text (the colour memo's base): memory and the time to the first coloured
+// paint. The file's bytes are read already; what a file's reading and
+// decoding add is the same for every control.
+std::vector<TRow> LargeHtmlRows(bool withPlain)
+{
+    QByteArray bytes = Html(kLarge).toLatin1();
+    bytes.replace("\n", "\r\n");
+    TLargeFigures view;
+    {
+        TViewWindow window(true);
+        TViewColours colours(*window.View);
+        {
+            TMemoWindow rules;
+            colours.SetColorRules(*rules.Memo->ColorRules());
+        }
+        TTextView* v = window.View;
+        view = LargeHtml(
+            bytes, window.Window, v->viewport(), [&] { v->SetText(bytes); },
+            [&] {
+                window.Window.resize(700, 600);
+                v->setGeometry(0, 0, 700, 600);
+                QApplication::processEvents();
+                v->FinishWrap();
+                v->SetCaretPosition(v->Core().Lines().LineStart(10) + 5);
+                Settle(v);
+                ViewKeys(v, 100);
+            });
+    }
+    TLargeFigures plain;
+    if (withPlain) {
+        const QString text = Html(kLarge);
+        TPlainWindow window;
+        window.Edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        QPlainTextEdit* e = window.Edit;
+        plain = LargeHtml(
+            bytes, window.Window, e->viewport(), [&] { e->setPlainText(text); },
+            [&] {
+                window.Window.resize(700, 600);
+                e->setGeometry(0, 0, 700, 600);
+                QApplication::processEvents();
+                QTextCursor c = e->textCursor();
+                c.setPosition(e->document()->findBlockByNumber(10).position() + 5);
+                e->setTextCursor(c);
+                Settle(e);
+                PlainKeys(e, 100);
+            });
+    }
+    std::vector<TRow> rows(3);
+    rows[0].Measure = QStringLiteral("extra resident memory ÷ text, 50 MB HTML, coloured and painted");
+    rows[0].Value = view.Painted;
+    rows[0].Unit = QStringLiteral("×");
+    rows[0].Goal = 1.3;
+    rows[1].Measure = QStringLiteral("the same after a width change and 100 keys");
+    rows[1].Value = view.AfterWidthAndKeys;
+    rows[1].Unit = QStringLiteral("×");
+    rows[1].Goal = 1.5;
+    rows[2].Measure = QStringLiteral("50 MB HTML: text set → end of the first coloured paint");
+    rows[2].Value = view.Open;
+    rows[2].Unit = QStringLiteral("ms");
+    rows[2].Goal = 500;
+    if (withPlain) {
+        rows[0].Plain = plain.Painted;
+        rows[1].Plain = plain.AfterWidthAndKeys;
+        rows[2].Plain = plain.Open;
+    }
+    return rows;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -306,6 +402,8 @@ int main(int argc, char** argv)
     for (const bool wrap : {false, true})
         for (const TRow& r : HugeLineRows(wrap, keys))
             rows.push_back(r);
+    for (const TRow& r : LargeHtmlRows(!quick))
+        rows.push_back(r);
     rows.insert(rows.end(), repaints.begin(), repaints.end());
     Print(rows);
     return 0;

@@ -50,14 +50,6 @@ TWindows& Windows()
     return windows;
 }
 
-void SendKey(QWidget* widget, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
 // The key, and the events it causes up to and including the paint that
 // shows it.
 void KeyToPaint(QAbstractScrollArea* edit, int key, const QString& text)

@@ -20,35 +20,6 @@ using namespace PaintBench;
 
 namespace {
 
-void SendKey(QWidget* widget, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
-double KeyToPaint(QWidget* target, QWidget* viewport, int key, const QString& text)
-{
-    TPaintCounter counter;
-    viewport->installEventFilter(&counter);
-    QElapsedTimer timer;
-    timer.start();
-    SendKey(target, key, text);
-    QApplication::processEvents();
-    while (counter.Paints == 0)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    viewport->removeEventFilter(&counter);
-    return ms;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void Settle(QWidget* widget)
 {
     widget->window()->activateWindow();

@@ -5,6 +5,8 @@
 #include "Unit2.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -13,8 +15,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace PaintBench {
 
@@ -79,6 +83,37 @@ public:
         return false;
     }
 };
+
+// A key with its text, pressed and released.
+inline void SendKey(QWidget* widget, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+// Milliseconds from a key to the end of the paint that follows it.
+inline double KeyToPaint(QWidget* target, QWidget* viewport, int key, const QString& text)
+{
+    TPaintCounter counter;
+    viewport->installEventFilter(&counter);
+    QElapsedTimer timer;
+    timer.start();
+    SendKey(target, key, text);
+    QApplication::processEvents();
+    while (counter.Paints == 0)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    viewport->removeEventFilter(&counter);
+    return ms;
+}
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // Processes events until the window is exposed and nothing waits.
 inline void Expose(QWidget& window)

@@ -33,6 +33,37 @@ inline const char* InkName(TInk ink)
     }
 }
 
+// A glyph's colour: the pixel of its cell farthest from the background,
+// leaving out the outer columns, where a caret may stand.
+inline QColor InkColorIn(const QImage& image, const QRect& cell, const QColor& background)
+{
+    QColor ink = background;
+    int best = -1;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left() + 1; x < cell.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                          + qAbs(c.blue() - background.blue());
+            if (d > best) {
+                best = d;
+                ink = c;
+            }
+        }
+    }
+    return ink;
+}
+
+inline TInk InkOf(const QColor& c)
+{
+    if (c.blue() > 160 && c.red() < 90 && c.green() < 90)
+        return TInk::Blue;
+    if (c.red() > 160 && c.green() < 90 && c.blue() < 90)
+        return TInk::Red;
+    if (c.red() < 90 && c.green() < 90 && c.blue() < 90)
+        return TInk::Black;
+    return TInk::Other;
+}
+
 namespace QTest {
 template <>
 inline char* toString(const TInk& ink)
@@ -123,39 +154,12 @@ public:
         QApplication::sendEvent(vp, &move);
     }
 
-    // The glyph's colour: the pixel of the cell farthest from the background,
-    // leaving out the outer columns, where a caret may stand.
     QColor InkColor(const QImage& image, int index) const
     {
-        const QColor background = Memo->palette().color(QPalette::Base);
-        const QRect cell = Cell(index);
-        QColor ink = background;
-        int best = -1;
-        for (int y = cell.top(); y <= cell.bottom(); ++y) {
-            for (int x = cell.left() + 1; x < cell.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                const int d = qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
-                              + qAbs(c.blue() - background.blue());
-                if (d > best) {
-                    best = d;
-                    ink = c;
-                }
-            }
-        }
-        return ink;
+        return InkColorIn(image, Cell(index), Memo->palette().color(QPalette::Base));
     }
 
-    TInk Ink(const QImage& image, int index) const
-    {
-        const QColor c = InkColor(image, index);
-        if (c.blue() > 160 && c.red() < 90 && c.green() < 90)
-            return TInk::Blue;
-        if (c.red() > 160 && c.green() < 90 && c.blue() < 90)
-            return TInk::Red;
-        if (c.red() < 90 && c.green() < 90 && c.blue() < 90)
-            return TInk::Black;
-        return TInk::Other;
-    }
+    TInk Ink(const QImage& image, int index) const { return InkOf(InkColor(image, index)); }
 
     // Share of the cell's pixels in a colour.
     double Share(const QImage& image, int index, const QColor& color) const

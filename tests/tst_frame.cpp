@@ -74,6 +74,8 @@ private slots:
     void cleanup();
 
     void longLivedWindows();
+    void windowsOnRequestAfterTheFirstFrame_data();
+    void windowsOnRequestAfterTheFirstFrame();
     void commandLine_data();
     void commandLine();
     void commandLineFileUnreadable();
@@ -145,6 +147,60 @@ void tst_Frame::longLivedWindows()
 
     // No document window before the frame is first shown.
     QCOMPARE(Form1->MDIChildren().size(), 0);
+}
+
+// The about box, the print settings and the program list are made once the
+// frame has painted its first frame (making them before held it back); a
+// command that wants one sooner makes them at once.
+void tst_Frame::windowsOnRequestAfterTheFirstFrame_data()
+{
+    QTest::addColumn<bool>("commandFirst");
+    QTest::newRow("frame painted") << false;
+    QTest::newRow("Info before the first frame") << true;
+}
+
+void tst_Frame::windowsOnRequestAfterTheFirstFrame()
+{
+    QFETCH(bool, commandFirst);
+    P = std::make_unique<TProgramFixture>(QStringList{}, false, false);
+    QVERIFY(Form1);
+    TProgramFixture::ProcessEvents();
+    QVERIFY(!AboutBox && !Form5 && !Programmliste);
+    if (commandFirst) {
+        Form1->berZentaril1->Action()->trigger();
+        QVERIFY(AboutBox && Form5 && Programmliste);
+        QVERIFY(AboutBox->isVisible());
+        QVERIFY(Form5->isHidden() && Programmliste->isHidden());
+        // Made once: the frame's first paint makes no second set.
+        const QPointer<QWidget> about = AboutBox;
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        TProgramFixture::ProcessEvents();
+        QCOMPARE(AboutBox, about.data());
+        return;
+    }
+    // What the frame's first paint finds, and what comes right after it.
+    struct TFirstPaint : QObject {
+        bool Painted = false;
+        bool MadeBefore = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !Painted) {
+                Painted = true;
+                MadeBefore = AboutBox || Form5 || Programmliste;
+            }
+            return false;
+        }
+    } first;
+    Form1->installEventFilter(&first);
+    Form1->show();
+    QTRY_VERIFY(first.Painted);
+    QVERIFY(!first.MadeBefore);
+    QTRY_VERIFY(AboutBox && Form5 && Programmliste);
+    Form1->removeEventFilter(&first);
+    for (QWidget* window : {static_cast<QWidget*>(AboutBox), static_cast<QWidget*>(Form5),
+                            static_cast<QWidget*>(Programmliste)})
+        QVERIFY(window->isHidden());
 }
 
 void tst_Frame::commandLine_data()

@@ -10,32 +10,6 @@
 
 namespace {
 
-// The ink of a glyph in a cell: the pixel farthest from the background,
-// leaving out the outer columns, where a caret may stand.
-TInk InkIn(const QImage& image, const QRect& cell, const QColor& background)
-{
-    QColor ink = background;
-    int best = -1;
-    for (int y = cell.top(); y <= cell.bottom(); ++y) {
-        for (int x = cell.left() + 1; x < cell.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const int d = qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
-                          + qAbs(c.blue() - background.blue());
-            if (d > best) {
-                best = d;
-                ink = c;
-            }
-        }
-    }
-    if (ink.blue() > 160 && ink.red() < 90 && ink.green() < 90)
-        return TInk::Blue;
-    if (ink.red() > 160 && ink.green() < 90 && ink.blue() < 90)
-        return TInk::Red;
-    if (ink.red() < 90 && ink.green() < 90 && ink.blue() < 90)
-        return TInk::Black;
-    return TInk::Other;
-}
-
 struct TViewWindow {
     QWidget Parent;
     TTextView* View;
@@ -178,7 +152,7 @@ void TestViewColours::sameColoursAsTheMemo()
     QList<TInk> viewInks;
     for (int n = 0; n < indexes.size(); ++n) {
         memoInks << w.Ink(memoImage, indexes[n]);
-        viewInks << InkIn(viewImage, viewCells[n], background);
+        viewInks << InkOf(InkColorIn(viewImage, viewCells[n], background));
     }
     for (const TInk ink : inks)
         QVERIFY2(memoInks.contains(ink), InkName(ink));

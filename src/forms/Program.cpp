@@ -10,7 +10,7 @@ void CreateForms(TApplication& application)
 {
     application.CreateForm(Form1);
     application.IsMainFormShortCut = [](int shortCut) { return Form1 && Form1->IsShortCut(shortCut); };
-    application.CreateForm(AboutBox);
-    application.CreateForm(Form5);
-    application.CreateForm(Programmliste);
+    application.CreateFormLater(AboutBox);
+    application.CreateFormLater(Form5);
+    application.CreateFormLater(Programmliste);
 }

@@ -427,6 +427,8 @@ void ShowModeless(QWidget* dialog)
 
 void TForm1::Programmlisteaufrufen1Click(QObject*)
 {
+    if (Application)
+        Application->MakeLaterForms();
     ShowModeless(Programmliste);
 }
 
@@ -445,6 +447,8 @@ void TForm1::EMailschicken1Click(QObject*)
 
 void TForm1::berZentaril1Click(QObject*)
 {
+    if (Application)
+        Application->MakeLaterForms();
     ShowModeless(AboutBox);
 }
 

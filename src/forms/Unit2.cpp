@@ -824,6 +824,8 @@ void TForm2::Drucken1Click(QObject*)
 
 void TForm2::Druckeinstellungen1Click(QObject*)
 {
+    if (Application)
+        Application->MakeLaterForms();
     if (!Form5)
         return;
     Form5->show();

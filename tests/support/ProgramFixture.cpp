@@ -11,12 +11,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-TProgramFixture::TProgramFixture(const QStringList& args, bool showFrame)
+TProgramFixture::TProgramFixture(const QStringList& args, bool showFrame, bool laterFormsAtOnce)
 {
     SetUi(&Ui);
     App = std::make_unique<TApplication>();
     App->Args = args;
     CreateForms(*App);
+    if (laterFormsAtOnce)
+        App->MakeLaterForms();
     if (showFrame) {
         Form1->show();
         ProcessEvents();

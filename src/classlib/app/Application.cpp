@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
@@ -60,6 +61,13 @@ void TApplication::Initialize()
                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)}))
         QCoreApplication::installTranslator(translator);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentaril.png")));
+    // A desktop that names no icon theme leaves Qt with hicolor, which holds
+    // applications' own icons and none of the drive and folder icons the file
+    // panel asks for; Qt would read its 55 KB index at the first icon of every
+    // start (some 5 ms) only to fall back to the style's own images. Without
+    // the folders to search, the style's images come at once.
+    if (QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
     // Lets the desktop match our windows to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("zentaril"));
     // Quitting is the frame's decision (its close runs the save questions);
@@ -67,8 +75,18 @@ void TApplication::Initialize()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
+void TApplication::MakeLaterForms()
+{
+    // Each is made once, also when making one asks for the rest.
+    std::vector<std::function<void()>> later;
+    later.swap(FLaterForms);
+    for (const auto& make : later)
+        make();
+}
+
 void TApplication::DestroyForms()
 {
+    FLaterForms.clear();
     while (!FForms.empty()) {
         const TFormSlot slot = std::move(FForms.back());
         FForms.pop_back();
@@ -140,6 +158,14 @@ void TApplication::Terminate()
 // item is enabled or not. Popups and modal dialogs keep their keys.
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
+    // The main form's first frame is painted: the windows put off come next,
+    // once this paint is on the screen.
+    if (event->type() == QEvent::Paint && !FLaterForms.empty() && !FLaterQueued && MainForm
+        && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == MainForm) {
+        FLaterQueued = true;
+        QTimer::singleShot(0, this, [this] { MakeLaterForms(); });
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !MainForm || !IsMainFormShortCut || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);

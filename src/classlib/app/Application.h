@@ -53,12 +53,24 @@ public:
         if (!MainForm)
             MainForm = reference;
     }
+    // A window that shows only on request (an about box, a settings
+    // window): made as CreateForm makes it, in the order given, once the main
+    // form has painted its first frame, which making it would hold back; or
+    // at once by MakeLaterForms when one is wanted sooner.
+    template <class TForm>
+    void CreateFormLater(TForm*& reference)
+    {
+        FLaterForms.push_back([this, &reference] { CreateForm(reference); });
+    }
+    // Makes the windows CreateFormLater put off that are not made yet.
+    void MakeLaterForms();
     // Whether `window` is one of the windows made by CreateForm (message
     // boxes and common dialogs are not).
     bool IsForm(const QWidget* window) const;
     // Whether `widget` shows in the main form, in a window embedded there too.
     bool InMainForm(QWidget* widget) const;
-    // Frees the long-lived windows in reverse order of creation.
+    // Frees the long-lived windows in reverse order of creation; those put
+    // off and not made yet are not made.
     void DestroyForms();
     // Shows the main form and runs the message loop until Terminate.
     int Run();
@@ -91,6 +103,8 @@ private:
         std::function<void()> Free;
     };
     std::vector<TFormSlot> FForms;
+    std::vector<std::function<void()>> FLaterForms;
+    bool FLaterQueued = false;
 };
 
 extern TApplication* Application;

@@ -42,18 +42,20 @@ QByteArray NormalizeLineBreaks(const QByteArray& bytes)
     out.reserve(bytes.size() + bytes.size() / 32 + 16);
     const char* p = bytes.constData();
     const qsizetype n = bytes.size();
+    // The text between two breaks goes over in one piece: a text of a
+    // hundred megabytes is taken in runs, not character by character.
+    qsizetype from = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char c = p[i];
-        if (c == '\r') {
-            out.append("\r\n", 2);
-            if (i + 1 < n && p[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out.append("\r\n", 2);
-        } else {
-            out.append(c);
-        }
+        if (c != '\r' && c != '\n')
+            continue;
+        out.append(p + from, i - from);
+        out.append("\r\n", 2);
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        from = i + 1;
     }
+    out.append(p + from, n - from);
     return out;
 }
 
