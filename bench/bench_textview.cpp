@@ -269,8 +269,8 @@ double ResidentMb()
     return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1e6 : 0;
 }
 
-// Processes events until `viewport` has painted once.
-void UntilPainted(QWidget* viewport, TPaintCounter& counter)
+// Processes events until the counted widget has painted once.
+void UntilPainted(TPaintCounter& counter)
 {
     QApplication::processEvents();
     while (counter.Paints == 0)
@@ -300,7 +300,7 @@ TLargeFigures LargeHtml(const QByteArray& file, QWidget& window, QWidget* viewpo
     QElapsedTimer timer;
     timer.start();
     open();
-    UntilPainted(viewport, counter);
+    UntilPainted(counter);
     f.Open = double(timer.nsecsElapsed()) / 1e6;
     viewport->removeEventFilter(&counter);
     f.Painted = (ResidentMb() - before) / fileMb;

@@ -29,6 +29,8 @@ private slots:
     void joiningWithALineOutOfView();
     void linesRowsAndPlaces_data();
     void linesRowsAndPlaces();
+    void placesGoOnAlongALine_data();
+    void placesGoOnAlongALine();
 };
 
 // "ab", "", "cd", "": whole-text indices 0..9, cursor positions 0..7.
@@ -415,6 +417,35 @@ void tst_Memo::linesRowsAndPlaces()
     QCOMPARE(memo.PositionRect(rowStart).left(), first.left());
     QCOMPARE(memo.PositionAt(place.center()), at);
     QCOMPARE(memo.TopRow(), 0);
+}
+
+void tst_Memo::placesGoOnAlongALine_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("Steuerzeichen") << QByteArray("a\x1E" "hi\x1F" "z");
+    QTest::newRow("Steuerzeichen hintereinander") << QByteArray("a\x1E\x1F" "z");
+    QTest::newRow("Tabulator, dann Steuerzeichen") << QByteArray("ab\tc\x1F" "d\te");
+    QTest::newRow("weiches Trennzeichen") << QByteArray("ab\xAD" "cd");
+}
+
+// Along a line the caret's place never goes back, whatever width a
+// character has (control characters may have none), and the point of a
+// place gives back a position at that place.
+void tst_Memo::placesGoOnAlongALine()
+{
+    QFETCH(QByteArray, text);
+    TMemo memo;
+    memo.SetText(text);
+    memo.resize(400, 200);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    for (int pos = 1; pos <= text.size(); ++pos) {
+        const QRect before = memo.PositionRect(pos - 1);
+        const QRect place = memo.PositionRect(pos);
+        QVERIFY2(place.left() >= before.left(), qPrintable(QString::number(pos)));
+        QCOMPARE(place.top(), before.top());
+        QCOMPARE(memo.PositionRect(memo.PositionAt(place.center())).left(), place.left());
+    }
 }
 
 QTEST_MAIN(tst_Memo)

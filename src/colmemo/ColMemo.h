@@ -1,6 +1,8 @@
 #pragma once
 // TColorMemo: a memo that paints keys of its text in colour over the plain
-// text the base control draws.
+// text the base control draws; on the text view (ZENTARIL_MEMO_VIEW) the
+// view draws the text once in its colours, through TViewColours
+// (ColMemoView.cpp).
 #include "Canvas.h"
 #include "ColorRules.h"
 #include "ColorTypes.h"
@@ -16,6 +18,7 @@
 
 class QObject;
 class TMemoAdapter;
+class TViewColours;
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using THotSpotClickEvent = std::function<void(QObject* Sender, const QString& SRC)>;
@@ -34,10 +37,18 @@ public:
     ~TColorMemo() override;
 
     // --- published surface ---
+#ifdef ZENTARIL_MEMO_VIEW
+    TDrawRules* ColorRules() const;
+#else
     TDrawRules* ColorRules() const { return FColorRules.get(); }
+#endif
     // Copies the given collection's rules into the owned collection.
     void SetColorRules(const TPersistent& rules);
+#ifdef ZENTARIL_MEMO_VIEW
+    THotSpot* HotSpot() const;
+#else
     THotSpot* HotSpot() const { return FHotSpot.get(); }
+#endif
     // Copies the six settings into the owned THotSpot.
     void SetHotSpot(const TPersistent& hotSpot);
 
@@ -66,11 +77,50 @@ public:
     // --- painting state ---
     // There is no operating-system version to ask: colouring is always on.
     bool ColoringSupported() const { return true; }
+#ifdef ZENTARIL_MEMO_VIEW
+    TCanvas* DrawCanvas() const;
+    const TKeyPainter& Painter() const;
+#else
     TCanvas* DrawCanvas() const { return FDrawCanvas.get(); }
     const TKeyPainter& Painter() const { return *FPainter; }
+#endif
     int LastLineCount() const { return FLastLineCount; }
     int LastTextEnd() const { return FLastTextEnd; }
 
+#ifdef ZENTARIL_MEMO_VIEW
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    bool WantsColour() const;
+    void ChangeTest();
+    void ScrollBarHandled(Qt::Orientation orientation);
+    void FollowParentCursor();
+    void HotSpotClick(const QPoint& point);
+    struct THit {
+        QByteArray Line;
+        int Start = 0; // the display line's first position
+        int Place = 0;
+        int E = 0;
+        int B = 0;
+        bool Over = false;
+    };
+    THit HitTest(const QPoint& point);
+
+    std::unique_ptr<TViewColours> FColours;
+    // What the key-drawing handler draws on; the view draws no keys of its
+    // own, so it stays empty.
+    std::unique_ptr<TCanvas> FDrawCanvas;
+    int FLastLineCount = 0;
+    int FLastTextEnd = 0;
+    TCursor FCursor = crDefault;
+};
+#else
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -119,3 +169,4 @@ private:
     // Numbers of the long blocks whose layouts are kept.
     std::vector<int> FLongBlocks;
 };
+#endif

@@ -1,4 +1,5 @@
 #include "Memo.h"
+#include "MemoText.h"
 
 #include "Ansi.h"
 #include "AnsiText.h"
@@ -35,10 +36,6 @@ std::string Utf8(const QString& s)
     return s.toUtf8().toStdString();
 }
 
-// A loaded text is made and a saved one encoded in pieces of this many
-// bytes, each reported to the progress event.
-constexpr qsizetype kPiece = 1 << 20;
-
 // The allocator keeps memory freed amid its heap for the program's later
 // use: the lines of a closed or replaced text, hundreds of megabytes for a
 // large file, would stay with the program. Handed back, they are the
@@ -54,6 +51,8 @@ void ReturnFreedMemory()
 }
 
 } // namespace
+
+using namespace MemoText;
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -80,31 +79,6 @@ TMemo::~TMemo()
     // memory goes back once the program handles its events again.
     if (document()->characterCount() >= kTrimFrom)
         QTimer::singleShot(0, [] { ReturnFreedMemory(); });
-}
-
-QString TMemo::ToDocumentText(const QByteArray& bytes)
-{
-    return ToDocumentText(bytes.constData(), bytes.size());
-}
-
-QString TMemo::ToDocumentText(const char* p, qsizetype size)
-{
-    // One pass: decode and turn every line break into the document's '\n'.
-    QString out(size, Qt::Uninitialized);
-    QChar* dst = out.data();
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c == '\r') {
-            dst[n++] = QLatin1Char('\n');
-            if (i + 1 < size && p[i + 1] == '\n')
-                ++i;
-        } else {
-            dst[n++] = QChar(Ansi::ToUnicode(c));
-        }
-    }
-    out.truncate(n);
-    return out;
 }
 
 QByteArray TMemo::Text() const
@@ -139,100 +113,6 @@ QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& forma
     return EncodeRawText(RawText(), format, progress);
 }
 
-QByteArray TMemo::EncodeRawText(const QString& raw, const TFileFormat& format, const TProgressEvent& progress)
-{
-    // The document's own characters in one piece, a paragraph separator
-    // between blocks (the text holds no such character of its own: every
-    // separator that enters becomes a block); every character kept, the
-    // no-break space too. One pass, no string per line.
-    const char* lineBreak = FileFormat::LineBreakBytes(format.LineBreaks);
-    const bool pair = lineBreak[1] != '\0';
-    const bool utf16 = format.Encoding == teUtf16Le || format.Encoding == teUtf16Be;
-    const bool bigEndian = format.Encoding == teUtf16Be;
-    const QChar* src = raw.constData();
-    const qsizetype size = raw.size();
-    QByteArray out;
-    // Room for the longest form: three bytes a unit in UTF-8, a line break
-    // of two units in UTF-16, the mark and an odd byte. What is not written
-    // is never touched.
-    switch (format.Encoding) {
-    case teWindows1252:
-        out.resize(size + (pair ? qsizetype(std::count(src, src + size, QChar(QChar::ParagraphSeparator))) : 0));
-        break;
-    case teUtf8:
-    case teUtf8Bom: out.resize(3 + 3 * size); break;
-    case teUtf16Le:
-    case teUtf16Be: out.resize(3 + 4 * size); break;
-    }
-    char* dst = out.data();
-    auto unit16 = [&dst, bigEndian](char16_t c) {
-        *dst++ = static_cast<char>(bigEndian ? c >> 8 : c & 0xFF);
-        *dst++ = static_cast<char>(bigEndian ? c & 0xFF : c >> 8);
-    };
-    if (format.Encoding == teUtf8Bom) {
-        *dst++ = '\xEF';
-        *dst++ = '\xBB';
-        *dst++ = '\xBF';
-    } else if (utf16) {
-        unit16(0xFEFF);
-    }
-    for (qsizetype i = 0; i < size;) {
-        const qsizetype to = qMin(size, i + kPiece);
-        switch (format.Encoding) {
-        case teWindows1252:
-            for (; i < to; ++i) {
-                const char16_t c = src[i].unicode();
-                if (c == QChar::ParagraphSeparator) {
-                    *dst++ = lineBreak[0];
-                    if (pair)
-                        *dst++ = lineBreak[1];
-                } else {
-                    *dst++ = static_cast<char>(Ansi::FromUnicode(c));
-                }
-            }
-            break;
-        case teUtf8:
-        case teUtf8Bom:
-            for (; i < to; ++i) {
-                const char16_t c = src[i].unicode();
-                if (c < 0x80) {
-                    *dst++ = static_cast<char>(c);
-                } else if (c == QChar::ParagraphSeparator) {
-                    *dst++ = lineBreak[0];
-                    if (pair)
-                        *dst++ = lineBreak[1];
-                } else if (QChar::isHighSurrogate(c) && i + 1 < size && src[i + 1].isLowSurrogate()) {
-                    dst += Utf8Char::Encode(QChar::surrogateToUcs4(c, src[++i].unicode()), dst);
-                } else if (QChar::isSurrogate(c)) {
-                    *dst++ = '?'; // half a pair names no character
-                } else {
-                    dst += Utf8Char::Encode(c, dst);
-                }
-            }
-            break;
-        case teUtf16Le:
-        case teUtf16Be:
-            for (; i < to; ++i) {
-                const char16_t c = src[i].unicode();
-                if (c == QChar::ParagraphSeparator) {
-                    unit16(char16_t(static_cast<unsigned char>(lineBreak[0])));
-                    if (pair)
-                        unit16(char16_t(static_cast<unsigned char>(lineBreak[1])));
-                } else {
-                    unit16(c);
-                }
-            }
-            break;
-        }
-        if (progress)
-            progress(i, size);
-    }
-    if (utf16 && format.OddByte >= 0)
-        *dst++ = static_cast<char>(format.OddByte);
-    out.truncate(dst - out.data());
-    return out;
-}
-
 void TMemo::SetText(const QByteArray& bytes)
 {
     setPlainText(ToDocumentText(bytes));
@@ -242,94 +122,6 @@ qint64 TMemo::TextLength() const
 {
     const QTextDocument* doc = document();
     return qint64(doc->characterCount()) - 1 + (doc->blockCount() - 1);
-}
-
-namespace {
-
-// A text's length in the document's positions (UTF-16 code units, a line
-// break counted as two) and its longest line.
-struct TMeasure {
-    qint64 Length = 0;
-    qint64 Longest = 0;
-};
-
-// `Units` gives the positions a unit takes: a UTF-8 sequence takes as many
-// as the UTF-16 units it becomes, counted at its first byte.
-template <typename Unit, typename Units>
-TMeasure Measure(const Unit* p, qsizetype size, Units units)
-{
-    TMeasure m;
-    qint64 line = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const Unit c = p[i];
-        if (c == Unit('\r') || c == Unit('\n')) {
-            if (c == Unit('\r') && i + 1 < size && p[i + 1] == Unit('\n'))
-                ++i;
-            m.Length += 2;
-            m.Longest = qMax(m.Longest, line);
-            line = 0;
-        } else {
-            const int n = units(c);
-            m.Length += n;
-            line += n;
-        }
-    }
-    m.Longest = qMax(m.Longest, line);
-    return m;
-}
-
-// Every CR LF and lone CR of `text` made the document's '\n', in place.
-void NormalizeBreaks(QString& text)
-{
-    qsizetype i = text.indexOf(QLatin1Char('\r'));
-    if (i < 0)
-        return;
-    QChar* p = text.data();
-    const qsizetype size = text.size();
-    qsizetype n = i;
-    for (; i < size; ++i) {
-        if (p[i] == QLatin1Char('\r')) {
-            p[n++] = QLatin1Char('\n');
-            if (i + 1 < size && p[i + 1] == QLatin1Char('\n'))
-                ++i;
-        } else {
-            p[n++] = p[i];
-        }
-    }
-    text.truncate(n);
-}
-
-// The code units of UTF-16 bytes (an odd last byte left out).
-QString DecodeUtf16(const char* bytes, qsizetype size, bool bigEndian)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    QString out(size / 2, Qt::Uninitialized);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0; i < size / 2; ++i) {
-        const unsigned char a = p[2 * i], b = p[2 * i + 1];
-        dst[i] = bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
-    }
-    return out;
-}
-
-} // namespace
-
-void TMemo::LoadFromFile(const QString& fileName, const TProgressEvent& progress)
-{
-    // Reading takes a tenth of the progress, making the text the rest.
-    auto report = [&progress](qint64 done, qint64 total) {
-        if (progress)
-            progress(done, total);
-    };
-    // Line breaks only ever grow the text: a file beyond the position range
-    // is refused before it is read.
-    QByteArray bytes =
-        ReadDocumentFile(fileName, INT_MAX, [&](qint64 done, qint64 size) { report(done, 10 * size); });
-    const TFileFormat format = FileFormat::Detect(bytes.constData(), size_t(bytes.size()));
-    const qint64 fileSize = bytes.size();
-    LoadFromBytes(std::move(bytes), format, fileName, [&](qint64 done, qint64 total) {
-        report(fileSize + 9 * (fileSize * done / qMax<qint64>(total, 1)), 10 * fileSize);
-    });
 }
 
 void TMemo::LoadFromBytes(QByteArray bytes, const TFileFormat& format, const QString& fileName,
@@ -420,18 +212,6 @@ void TMemo::LoadFromBytes(QByteArray bytes, const TFileFormat& format, const QSt
     units = QString();
     if (trim)
         ReturnFreedMemory();
-}
-
-void TMemo::SaveToFile(const QString& fileName, const TProgressEvent& progress) const
-{
-    // Making the bytes and writing them take half of the progress each.
-    auto report = [&progress](qint64 done, qint64 total) {
-        if (progress)
-            progress(done, total);
-    };
-    const QByteArray bytes = Bytes([&](qint64 done, qint64 total) { report(done, 2 * total); }, FFileFormat);
-    WriteDocumentFile(fileName, bytes,
-                      [&](qint64 done, qint64 total) { report(total + done, 2 * qMax<qint64>(total, 1)); });
 }
 
 bool TMemo::Modified() const

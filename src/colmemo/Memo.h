@@ -1,6 +1,7 @@
 #pragma once
 // TMemo: the multi-line edit control the colour memo derives from, on
-// QPlainTextEdit. It speaks the edit control's language: single-byte text with
+// QPlainTextEdit, or on the text view of our own where ZENTARIL_MEMO_VIEW is
+// defined (Memo.cpp and MemoView.cpp hold the two). It speaks the edit control's language: single-byte text with
 // CR LF line breaks, positions that count every line break as two characters,
 // one undo step, a modified flag.
 #include "DocumentFile.h"
@@ -9,7 +10,11 @@
 
 #include <QByteArray>
 #include <QColor>
+#ifdef ZENTARIL_MEMO_VIEW
+#include "TextView.h"
+#else
 #include <QPlainTextEdit>
+#endif
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -38,7 +43,13 @@ using TDragOverEvent =
     std::function<void(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(QObject* Sender, QObject* Source, int X, int Y)>;
 
-class TMemo : public QPlainTextEdit {
+#ifdef ZENTARIL_MEMO_VIEW
+using TMemoBase = TTextView;
+#else
+using TMemoBase = QPlainTextEdit;
+#endif
+
+class TMemo : public TMemoBase {
     Q_OBJECT
 public:
     explicit TMemo(QWidget* parent = nullptr);
@@ -230,6 +241,40 @@ signals:
     // The modified flag was set or cleared.
     void ModifiedChanged(bool modified);
 
+#ifdef ZENTARIL_MEMO_VIEW
+protected:
+    QString TypedText(const QString& text) override;
+    QString AdmittedText(const QString& text) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Document positions (a line break counts one) and the view's (two).
+    std::int32_t ViewPos(qsizetype position) const;
+    qsizetype DocPos(std::int32_t viewPos) const;
+    QChar KeyPress(QChar key);
+    bool DragAccepted(QDropEvent* event, TDragState state);
+    QByteArray Bytes(const TProgressEvent& progress, const TFileFormat& format) const;
+
+    TFileFormat FFileFormat;
+    TScrollStyle FScrollBars = ssVertical;
+    bool FForeignCharRefs = false;
+    bool FModified = false;
+    bool FSettingText = false;
+    bool FDragTaken = false;
+    // The flat copy for searching, made anew after a change.
+    QString FFlat;
+    bool FFlatValid = false;
+    // The word a double-click selected: a Shift+click right after it
+    // extends by whole words, as the old base does.
+    std::int32_t FWordFrom = -1;
+    std::int32_t FWordTo = -1;
+};
+#else
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -289,3 +334,4 @@ private:
     bool FWordGesture = false; // the last click selected a word or a line
     bool FOwnPress = false;    // the left button went down on a Shift+click of ours
 };
+#endif

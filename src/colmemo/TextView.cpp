@@ -163,6 +163,11 @@ QByteArray TTextView::SelectedText() const
     return out;
 }
 
+QString TTextView::AdmittedText(const QString& text) const
+{
+    return Ansi::Admissible(text, ForeignCharRefs);
+}
+
 void TTextView::Replace(std::int32_t pos, std::int32_t removed, const QByteArray& bytes)
 {
     pos = Held(pos);
@@ -322,9 +327,15 @@ TTextView::TStretch TTextView::Build(std::int32_t d, std::int32_t a, std::int32_
     s.End = b;
 
     // Tabs in the layout go to stops counted from its own start: a stretch
-    // that starts between two stops begins with a tab to its x, so that the
-    // later stops are the line's.
-    const TUnits stop = xa / FTab * FTab;
+    // with a tab (its pre-edit text counted) that starts between two stops
+    // begins with a tab to its x, so that the later stops are the line's. A
+    // stretch without tabs needs none, and must have none: Qt gives the
+    // leading tab no width where a control character such as U+001F follows
+    // it.
+    const QString characters = Characters(a, b);
+    const QString piece = FPreedit.mid(preeditFrom, preeditTo - preeditFrom);
+    const bool tabs = characters.contains(QLatin1Char('\t')) || piece.contains(QLatin1Char('\t'));
+    const TUnits stop = tabs ? xa / FTab * FTab : xa;
     QString text;
     qreal firstTab = 0;
     if (xa != stop) {
@@ -337,17 +348,16 @@ TTextView::TStretch TTextView::Build(std::int32_t d, std::int32_t a, std::int32_
     // caret; what lies behind it moves right by its length.
     const int inserted = preeditTo - preeditFrom;
     const std::int32_t split = inserted > 0 ? std::clamp(FCaret, a, b) : b;
-    text += Characters(a, split);
+    text += characters.left(split - a);
     double extent = double(xb - stop) / 64;
     if (inserted > 0) {
         s.Insert = text.size();
         s.PreeditFrom = preeditFrom;
         s.PreeditTo = preeditTo;
-        const QString piece = FPreedit.mid(preeditFrom, inserted);
         text += piece;
         extent += QFontMetricsF(FLayoutFont, &FDevice).horizontalAdvance(piece) + double(FTab) / 64 * piece.count(QLatin1Char('\t'));
     }
-    text += Characters(split, b);
+    text += characters.mid(split - a);
     const auto at = [&](std::int32_t pos) { return int(pos - a) + s.Prefix + (pos >= split ? inserted : 0); };
     s.Layout = std::make_unique<QTextLayout>(text, FLayoutFont, &FDevice);
     if (formats) {
@@ -1028,9 +1038,14 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         MoveCaret(ctrl ? FCore.Size() : EndOf(FCaret), shift);
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Edit(SelStart(), SelEnd() - SelStart(), QByteArrayLiteral("\r\n"), HasSelection() ? rnNone : rnTyping);
+    case Qt::Key_Enter: {
+        const QString typed = TypedText(QStringLiteral("\r"));
+        const QByteArray bytes =
+            typed == QLatin1String("\r") ? QByteArrayLiteral("\r\n") : WithCrLf(Ansi::Encode(AdmittedText(typed)));
+        if (!bytes.isEmpty())
+            Edit(SelStart(), SelEnd() - SelStart(), bytes, HasSelection() ? rnNone : rnTyping);
         return;
+    }
     case Qt::Key_Backspace:
         if (HasSelection()) {
             DeleteSelection();
@@ -1061,12 +1076,16 @@ void TTextView::keyPressEvent(QKeyEvent* event)
     const bool command = (ctrl || meta) && !(ctrl && alt); // AltGr arrives as Ctrl+Alt on some systems
     if (!command && !text.isEmpty()) {
         bool printable = true;
-        for (const QChar c : text)
-            printable = printable && (c == QLatin1Char('\t') || (c.isPrint() && c.unicode() != 0x7f));
+        // By characters: one outside the Basic Multilingual Plane is typed
+        // as a surrogate pair. Format characters (the soft hyphen) type too.
+        for (const uint c : text.toUcs4())
+            printable = printable
+                        && (c == '\t' || (QChar::isPrint(char32_t(c)) && c != 0x7f)
+                            || QChar::category(char32_t(c)) == QChar::Other_Format);
         if (printable) {
-            QByteArray bytes = Ansi::Encode(Ansi::Admissible(text, ForeignCharRefs));
-            bytes.replace("\n", "\r\n");
-            Edit(SelStart(), SelEnd() - SelStart(), bytes, HasSelection() ? rnNone : rnTyping);
+            const QByteArray bytes = WithCrLf(Ansi::Encode(AdmittedText(TypedText(text))));
+            if (!bytes.isEmpty())
+                Edit(SelStart(), SelEnd() - SelStart(), bytes, HasSelection() ? rnNone : rnTyping);
             return;
         }
     }

@@ -173,6 +173,14 @@ protected:
     }
     virtual void DropTaken(QDropEvent* event) { Q_UNUSED(event); }
 
+    // --- hooks for a control built on the view ---
+    // The text a key (CR for every key that makes a line) or an input
+    // method's commit types, asked before it enters: an empty text types
+    // nothing, another text is typed in its place.
+    virtual QString TypedText(const QString& text) { return text; }
+    // Text from outside (typed, committed, pasted) as it enters.
+    virtual QString AdmittedText(const QString& text) const;
+
 private:
     using TUnits = std::int64_t; // 64ths of a pixel, as the core and Qt's layout count
 

@@ -136,7 +136,7 @@ void TTextView::Paste()
 bool TTextView::CanPaste() const
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasText() && !Ansi::Admissible(data->text(), ForeignCharRefs).isEmpty();
+    return data && data->hasText() && !AdmittedText(data->text()).isEmpty();
 }
 
 void TTextView::SelectAll()
@@ -149,7 +149,7 @@ void TTextView::EnterText(std::int32_t pos, std::int32_t removed, const QString&
 {
     // What the code page cannot hold enters as the view's setting says; text
     // of which nothing is left enters not at all, and removes nothing.
-    const QString admitted = Ansi::Admissible(text, ForeignCharRefs);
+    const QString admitted = AdmittedText(text);
     if (admitted.isEmpty())
         return;
     QByteArray bytes = Ansi::Encode(admitted);
@@ -267,7 +267,7 @@ void TTextView::dragEnterEvent(QDragEnterEvent* event)
         event->acceptProposedAction();
         return;
     }
-    if (!event->mimeData()->hasText() || Ansi::Admissible(event->mimeData()->text(), ForeignCharRefs).isEmpty()) {
+    if (!event->mimeData()->hasText() || AdmittedText(event->mimeData()->text()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -284,7 +284,7 @@ void TTextView::dragMoveEvent(QDragMoveEvent* event)
         event->acceptProposedAction();
         return;
     }
-    if (!event->mimeData()->hasText() || Ansi::Admissible(event->mimeData()->text(), ForeignCharRefs).isEmpty()) {
+    if (!event->mimeData()->hasText() || AdmittedText(event->mimeData()->text()).isEmpty()) {
         SetDropCaret(-1);
         event->ignore();
         return;
@@ -311,7 +311,7 @@ void TTextView::dropEvent(QDropEvent* event)
         return;
     }
     const QString text = event->mimeData()->hasText() ? event->mimeData()->text() : QString();
-    if (Ansi::Admissible(text, ForeignCharRefs).isEmpty()) {
+    if (AdmittedText(text).isEmpty()) {
         event->ignore();
         return;
     }

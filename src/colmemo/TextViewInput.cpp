@@ -26,8 +26,7 @@ void TTextView::inputMethodEvent(QInputMethodEvent* event)
     const QString commit = event->commitString();
     const bool starting = FPreedit.isEmpty() && !event->preeditString().isEmpty();
     if (!commit.isEmpty() || event->replacementLength() > 0) {
-        QByteArray bytes = Ansi::Encode(Ansi::Admissible(commit, ForeignCharRefs));
-        bytes.replace("\n", "\r\n");
+        const QByteArray bytes = Ansi::NormalizeLineBreaks(Ansi::Encode(AdmittedText(TypedText(commit))));
         std::int32_t from = SelStart();
         std::int32_t to = SelEnd();
         if (!HasSelection() && (event->replacementStart() != 0 || event->replacementLength() > 0)) {

@@ -133,12 +133,12 @@ private:
     bool FUnderline = false;
 };
 
-TViewColours::TViewColours(TTextView& view)
+TViewColours::TViewColours(TTextView& view, TKeyOwner* owner)
     : FView(view),
       FAlive(&view),
-      FRules(std::make_unique<TDrawRules>(this)),
+      FRules(std::make_unique<TDrawRules>(owner ? owner : this)),
       FHotSpot(std::make_unique<THotSpot>()),
-      FPainter(std::make_unique<TKeyPainter>(*this, *FRules, *FHotSpot)),
+      FPainter(std::make_unique<TKeyPainter>(owner ? *owner : *this, *FRules, *FHotSpot)),
       FControl(std::make_unique<TControl>(view)),
       FRecorder(std::make_unique<TRecorder>(FRuns))
 {

@@ -28,8 +28,9 @@ class TViewColours : public QObject, public TKeyOwner {
     Q_OBJECT
 public:
     // Colours `view` from now on (it becomes the view's format hook) until
-    // it is destroyed; the view may go first.
-    explicit TViewColours(TTextView& view);
+    // it is destroyed; the view may go first. `owner` is the owner of the
+    // rules and of the keys the engine reports (OnDraw), when not this.
+    explicit TViewColours(TTextView& view, TKeyOwner* owner = nullptr);
     ~TViewColours() override;
 
     TDrawRules* ColorRules() const { return FRules.get(); }

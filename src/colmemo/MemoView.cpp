@@ -1,0 +1,565 @@
+// TMemo on the text view of our own (built where ZENTARIL_MEMO_VIEW is
+// defined): the memo's surface over the view's core. The view's positions
+// count a line break as two, as SelStart does; the document positions of
+// the search and of the lines-and-rows surface count it as one, and are
+// mapped here through the core's line index, never by a walk over the text.
+#include "Memo.h"
+#include "MemoText.h"
+
+#include "Ansi.h"
+#include "AnsiText.h"
+#include "Errors.h"
+
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+using namespace MemoText;
+
+namespace {
+
+std::string Utf8(const QString& s)
+{
+    return s.toUtf8().toStdString();
+}
+
+bool IsWordByte(char c)
+{
+    return QChar(Ansi::ToUnicode(static_cast<unsigned char>(c))).isLetterOrNumber() || c == '_';
+}
+
+} // namespace
+
+TMemo::TMemo(QWidget* parent) : TTextView(parent)
+{
+    connect(this, &TTextView::TextChangedAt, this, [this] {
+        FFlatValid = false;
+        FWordFrom = FWordTo = -1;
+    });
+    connect(this, &TTextView::TextEdited, this, [this] {
+        if (!FSettingText)
+            SetModified(true);
+        emit TextChanged();
+    });
+    setAcceptDrops(true);
+    SetWordWrap(true);
+    SetScrollBars(ssVertical);
+}
+
+TMemo::~TMemo() = default;
+
+// --- positions ---
+
+std::int32_t TMemo::ViewPos(qsizetype position) const
+{
+    const TLineIndex& lines = Core().Lines();
+    if (position <= 0)
+        return 0;
+    // The last line whose start, counted with line breaks as one, lies at or
+    // before the position.
+    std::int32_t lo = 0, hi = lines.LineCount() - 1;
+    while (lo < hi) {
+        const std::int32_t mid = lo + (hi - lo + 1) / 2;
+        if (qsizetype(lines.LineStart(mid)) - mid <= position)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const qint64 at = qint64(position) + lo;
+    return std::int32_t(std::min<qint64>(at, lines.LineEnd(lo)));
+}
+
+qsizetype TMemo::DocPos(std::int32_t viewPos) const
+{
+    // A position on the LF of a line break stands for the end of its line.
+    const TLineIndex& lines = Core().Lines();
+    viewPos = std::clamp(viewPos, 0, Core().Size());
+    const std::int32_t line = lines.LineOf(viewPos);
+    return qsizetype(std::min(viewPos, lines.LineEnd(line))) - line;
+}
+
+qint64 TMemo::IndexFromCursorPos(int cursorPos) const
+{
+    return ViewPos(cursorPos);
+}
+
+int TMemo::CursorPosFromIndex(qint64 index) const
+{
+    return int(DocPos(std::int32_t(std::clamp<qint64>(index, 0, Core().Size()))));
+}
+
+// --- text ---
+
+QByteArray TMemo::Text() const
+{
+    return TTextView::Text();
+}
+
+QString TMemo::UnicodeText() const
+{
+    return CharactersOf(0, Core().Size());
+}
+
+QString TMemo::RawText() const
+{
+    QString raw = CharactersOf(0, Core().Size());
+    raw.replace(QLatin1String("\r\n"), QString(QChar(QChar::ParagraphSeparator)));
+    return raw;
+}
+
+QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& format) const
+{
+    // The view holds the bytes of the Windows-1252 form with CR LF already.
+    if (format.Encoding == teWindows1252 && format.LineBreaks == lbCrLf) {
+        QByteArray bytes = TTextView::Text();
+        if (progress)
+            progress(bytes.size(), bytes.size());
+        return bytes;
+    }
+    return EncodeRawText(RawText(), format, progress);
+}
+
+void TMemo::SetText(const QByteArray& bytes)
+{
+    FSettingText = true;
+    TTextView::SetText(bytes);
+    FSettingText = false;
+    SetModified(false);
+}
+
+qint64 TMemo::TextLength() const
+{
+    return Core().Size();
+}
+
+void TMemo::LoadFromBytes(QByteArray bytes, const TFileFormat& format, const QString& fileName,
+                          const TProgressEvent& progress)
+{
+    const qsizetype mark = qsizetype(FileFormat::MarkLength(format.Encoding));
+    const bool utf8 = format.Encoding == teUtf8 || format.Encoding == teUtf8Bom;
+    const bool utf16 = format.Encoding == teUtf16Le || format.Encoding == teUtf16Be;
+    const char* p = bytes.constData() + mark;
+    const qsizetype size = bytes.size() - mark;
+    QByteArray text;
+    if (!utf8 && !utf16) {
+        if (std::memchr(p, 0, size_t(size)) != nullptr)
+            throw Exception("Datei " + Utf8(fileName) + " enthält Nullzeichen und kann nicht geladen werden");
+        // The view takes lines of any length: only the positions' range
+        // limits the text.
+        if (Measure(p, size, [](char) { return 1; }).Length > INT_MAX)
+            throw EOutOfResources();
+        text = mark == 0 ? std::move(bytes) : QByteArray(p, size);
+    } else {
+        QString units = utf16 ? DecodeUtf16(p, size, format.Encoding == teUtf16Be) : DecodeUtf8(p, size);
+        if (units.contains(QChar(0)))
+            throw Exception("Datei " + Utf8(fileName) + " enthält Nullzeichen und kann nicht geladen werden");
+        NormalizeBreaks(units);
+        // The view holds one byte a character so far: a text with a
+        // character outside the code page is refused whole rather than
+        // loaded with that character lost.
+        for (const QChar c : units)
+            if (c != QLatin1Char('\n') && !Ansi::IsEncodable(c.unicode()))
+                throw Exception("Datei " + Utf8(fileName)
+                                + " enthält Zeichen außerhalb von Windows-1252 und kann hier nicht geladen werden");
+        if (qint64(units.size()) + units.count(QLatin1Char('\n')) > INT_MAX)
+            throw EOutOfResources();
+        text = Ansi::Encode(units);
+    }
+    bytes = QByteArray();
+    SetText(text);
+    FFileFormat = format;
+    if (progress)
+        progress(size, size);
+}
+
+// --- state ---
+
+bool TMemo::Modified() const
+{
+    return FModified;
+}
+
+void TMemo::SetModified(bool value)
+{
+    if (FModified == value)
+        return;
+    FModified = value;
+    emit ModifiedChanged(value);
+}
+
+bool TMemo::CanUndo() const
+{
+    return TTextView::CanUndo();
+}
+
+void TMemo::Undo()
+{
+    TTextView::Undo();
+}
+
+void TMemo::ClearUndo()
+{
+    TTextView::ClearUndo();
+}
+
+// --- selection ---
+
+int TMemo::SelStart() const
+{
+    return TTextView::SelStart();
+}
+
+int TMemo::SelLength() const
+{
+    return SelEnd() - TTextView::SelStart();
+}
+
+void TMemo::SetSelStart(int pos)
+{
+    SetCaretPosition(pos);
+}
+
+void TMemo::SetSelLength(int len)
+{
+    const std::int32_t start = TTextView::SelStart();
+    SetSelection(start, std::int32_t(std::min<qint64>(qint64(start) + std::max(0, len), INT_MAX)));
+}
+
+QString TMemo::SelText() const
+{
+    return CharactersOf(TTextView::SelStart(), SelEnd());
+}
+
+void TMemo::SetSelText(const QString& text)
+{
+    // Program insertions cannot be undone.
+    const std::int32_t start = TTextView::SelStart();
+    TTextView::Replace(start, SelEnd() - start, Ansi::Encode(Admissible(text)));
+    TTextView::ClearUndo();
+    SetModified(true);
+}
+
+// --- text that enters from outside ---
+
+QString TMemo::Admissible(const QString& text) const
+{
+    if (FileFormat::IsUnicode(FFileFormat.Encoding))
+        return Ansi::UnicodeAdmissible(text);
+    return Ansi::Admissible(text, FForeignCharRefs);
+}
+
+// The view holds only characters of the code page so far: a Unicode
+// document's foreign characters are refused when it is loaded.
+bool TMemo::FitsCodePage() const
+{
+    return true;
+}
+
+void TMemo::ConvertToCodePage() {}
+
+QString TMemo::AdmittedText(const QString& text) const
+{
+    return Admissible(text);
+}
+
+QChar TMemo::KeyPress(QChar key)
+{
+    OnKeyPress(this, key);
+    return key;
+}
+
+QString TMemo::TypedText(const QString& text)
+{
+    if (!OnKeyPress || text.size() != 1)
+        return text;
+    const QChar key = KeyPress(text.front());
+    return key.isNull() ? QString() : QString(key);
+}
+
+// --- clipboard and selection commands ---
+
+void TMemo::CutToClipboard() { Cut(); }
+void TMemo::CopyToClipboard() { Copy(); }
+void TMemo::PasteFromClipboard() { Paste(); }
+
+void TMemo::ClearSelection()
+{
+    const std::int32_t start = TTextView::SelStart();
+    TTextView::Replace(start, SelEnd() - start, QByteArray());
+}
+
+void TMemo::SelectAll()
+{
+    TTextView::SelectAll();
+}
+
+// --- searching ---
+
+QStringView TMemo::FlatText()
+{
+    // Made anew on the first search after a change: the view reports where
+    // a change begins, not its size.
+    if (!FFlatValid) {
+        FFlat = CharactersOf(0, Core().Size());
+        FFlat.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        FFlatValid = true;
+    }
+    return FFlat;
+}
+
+void TMemo::Replace(const std::vector<TReplacement>& replacements)
+{
+    if (replacements.empty())
+        return;
+    // One edit over the stretch from the first replacement to the end of
+    // the last: one undo step, and the colours hear of one change.
+    const qsizetype from = replacements.front().Start;
+    const qsizetype to = replacements.back().Start + replacements.back().Length;
+    const std::int32_t viewFrom = ViewPos(from);
+    const std::int32_t viewTo = ViewPos(to);
+    QString stretch = CharactersOf(viewFrom, viewTo);
+    stretch.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QString out;
+    out.reserve(stretch.size());
+    qsizetype at = from;
+    QString text;
+    QString entering;
+    for (const TReplacement& r : replacements) {
+        if (&r == &replacements.front() || !r.Text.isSharedWith(text)) {
+            text = r.Text;
+            entering = Admissible(text);
+        }
+        out += QStringView(stretch).mid(at - from, r.Start - at);
+        out += entering;
+        at = r.Start + r.Length;
+    }
+    // The caret goes behind the stretch, the last replacement's end.
+    TTextView::Replace(viewFrom, viewTo - viewFrom, Ansi::Encode(out));
+}
+
+void TMemo::SelectRange(qsizetype start, qsizetype length)
+{
+    SetSelection(ViewPos(start), ViewPos(start + length));
+}
+
+// --- display ---
+
+QColor TMemo::FontColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+void TMemo::SetFontColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+}
+
+bool TMemo::WordWrap() const
+{
+    return TTextView::WordWrap();
+}
+
+void TMemo::SetWordWrap(bool on)
+{
+    TTextView::SetWordWrap(on);
+    SetScrollBars(FScrollBars);
+}
+
+void TMemo::SetScrollBars(TScrollStyle style)
+{
+    FScrollBars = style;
+    const bool v = style == ssVertical || style == ssBoth;
+    const bool h = style == ssHorizontal || style == ssBoth;
+    setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::Refresh()
+{
+    viewport()->repaint();
+}
+
+// --- lines, rows and places ---
+
+int TMemo::LineCount() const
+{
+    return Core().Lines().LineCount();
+}
+
+QString TMemo::LineText(int line) const
+{
+    const TLineIndex& lines = Core().Lines();
+    if (line < 0 || line >= lines.LineCount())
+        return QString();
+    return CharactersOf(lines.LineStart(line), lines.LineEnd(line));
+}
+
+qsizetype TMemo::LineStart(int line) const
+{
+    const TLineIndex& lines = Core().Lines();
+    if (line < 0 || line >= lines.LineCount())
+        return DocPos(Core().Size());
+    return qsizetype(lines.LineStart(line)) - line;
+}
+
+int TMemo::LineOf(qsizetype position) const
+{
+    return Core().Lines().LineOf(ViewPos(position));
+}
+
+qsizetype TMemo::CaretPosition() const
+{
+    return DocPos(TTextView::CaretPosition());
+}
+
+qsizetype TMemo::AnchorPosition() const
+{
+    return DocPos(TTextView::AnchorPosition());
+}
+
+QRect TMemo::PositionRect(qsizetype position) const
+{
+    auto* self = const_cast<TMemo*>(this);
+    const std::int32_t anchor = TTextView::AnchorPosition();
+    const std::int32_t caret = TTextView::CaretPosition();
+    self->PlaceCaretQuietly(ViewPos(position));
+    const QRect rect = self->CaretRect();
+    self->PlaceCaretQuietly(-1, anchor, caret);
+    return rect;
+}
+
+qsizetype TMemo::PositionAt(const QPoint& point) const
+{
+    return DocPos(const_cast<TMemo*>(this)->TTextView::PositionAt(point));
+}
+
+int TMemo::RowOf(qsizetype position) const
+{
+    return Core().Wrap().DisplayLineOf(ViewPos(position));
+}
+
+qsizetype TMemo::RowStart(int row) const
+{
+    const TWrapIndex& wrap = Core().Wrap();
+    if (row >= wrap.DisplayLineCount())
+        return DocPos(Core().Size());
+    return DocPos(wrap.DisplayLineStart(std::max(0, row)));
+}
+
+int TMemo::TopRow() const
+{
+    return TopDisplayLine();
+}
+
+int TMemo::LastTopRow() const
+{
+    return verticalScrollBar()->maximum();
+}
+
+void TMemo::SetTopRow(int row)
+{
+    verticalScrollBar()->setValue(row);
+}
+
+// --- mouse ---
+
+// Right after a double-click, with its word still selected and the text
+// unchanged, a Shift+click extends the selection by whole words, as the old
+// base does; otherwise it extends from the anchor, as the view does.
+void TMemo::mousePressEvent(QMouseEvent* event)
+{
+    const bool left = event->button() == Qt::LeftButton;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool rightAfter = FWordFrom >= 0 && TTextView::SelStart() == FWordFrom && SelEnd() == FWordTo;
+    if (!(left && shift && rightAfter)) {
+        if (left)
+            FWordFrom = FWordTo = -1;
+        TTextView::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    std::int32_t hit = TTextView::PositionAt(event->position().toPoint());
+    const TLineIndex& lines = Core().Lines();
+    const std::int32_t line = lines.LineOf(hit);
+    if (hit >= FWordTo) {
+        for (const std::int32_t end = lines.LineEnd(line); hit < end && IsWordByte(Core().At(hit));)
+            ++hit;
+        SetSelection(FWordFrom, hit);
+    } else {
+        for (const std::int32_t start = lines.LineStart(line); hit > start && IsWordByte(Core().At(hit - 1));)
+            --hit;
+        SetSelection(FWordTo, hit);
+    }
+    FWordFrom = TTextView::SelStart();
+    FWordTo = SelEnd();
+    event->accept();
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TTextView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && HasSelection()) {
+        FWordFrom = TTextView::SelStart();
+        FWordTo = SelEnd();
+    }
+}
+
+// --- dragging ---
+
+bool TMemo::DragAccepted(QDropEvent* event, TDragState state)
+{
+    if (!OnDragOver)
+        return false;
+    bool accept = false;
+    const QPoint at = event->position().toPoint();
+    OnDragOver(this, event->source(), at.x(), at.y(), state, accept);
+    return accept;
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* event)
+{
+    FDragTaken = DragAccepted(event, dsDragEnter);
+    if (FDragTaken)
+        event->acceptProposedAction();
+    else
+        TTextView::dragEnterEvent(event);
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event)
+{
+    FDragTaken = DragAccepted(event, dsDragMove);
+    if (FDragTaken)
+        event->acceptProposedAction();
+    else
+        TTextView::dragMoveEvent(event);
+}
+
+void TMemo::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    if (FDragTaken) {
+        FDragTaken = false;
+        event->accept();
+        return;
+    }
+    TTextView::dragLeaveEvent(event);
+}
+
+void TMemo::dropEvent(QDropEvent* event)
+{
+    if (!FDragTaken) {
+        TTextView::dropEvent(event);
+        return;
+    }
+    FDragTaken = false;
+    event->acceptProposedAction();
+    if (OnDragDrop) {
+        const QPoint at = event->position().toPoint();
+        OnDragDrop(this, event->source(), at.x(), at.y());
+    }
+}
