@@ -226,10 +226,6 @@ void tst_TextEntry::foreignCharactersAsSaved()
     QFETCH(QString, ext);
     QFETCH(QString, text);
     QFETCH(QByteArray, saved);
-#ifdef ZENTARIL_MEMO_VIEW
-    if (way == wyDrop)
-        QSKIP("The text view takes no drops yet: its drag and drop is built apart from the memo on it.");
-#endif
     Open(ext);
     Enter(TWay(way), text);
     // The screen shows the saved text, character for character.
