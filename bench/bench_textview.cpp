@@ -224,6 +224,53 @@ TRow NormalFileRow(int keys)
     return row;
 }
 
+// Keys in a 50 KB text of Greek and CJK words among Latin ones (held two
+// bytes a character, its words measured through layouts), word wrap on:
+// an omega and its Backspace by turns, in the view and the plain control.
+TRow ForeignFileRow(int keys)
+{
+    const QStringList words{QStringLiteral("Καλημέρα"), QStringLiteral("κόσμε"), QStringLiteral("日本語の"),
+                            QStringLiteral("テキスト"), QStringLiteral("und"), QStringLiteral("Text"),
+                            QStringLiteral("中文"), QStringLiteral("ελληνικά"), QStringLiteral("e\u0301t\u00e9")};
+    QString text;
+    for (int i = 0; text.size() < 50 * 1000; ++i) {
+        text += words[i % words.size()];
+        text += i % 13 == 12 ? QLatin1Char('\n') : QLatin1Char(' ');
+    }
+    TViewWindow view(true);
+    view.View->Unicode = true;
+    view.View->SetCharacters(text);
+    Expose(view.Window);
+    TPlainWindow plain;
+    plain.Edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    plain.Edit->setPlainText(text);
+    Expose(plain.Window);
+    // In the middle of a word of the tenth line, both.
+    view.View->SetCaretPosition(view.View->Core().Lines().LineStart(10) + 3);
+    QTextCursor c = plain.Edit->textCursor();
+    c.setPosition(plain.Edit->document()->findBlockByNumber(10).position() + 3);
+    plain.Edit->setTextCursor(c);
+    const QString omega = QStringLiteral("\u03C9");
+    std::vector<double> v;
+    std::vector<double> p;
+    for (int r = 0; r < keys / 2; ++r) {
+        Settle(view.View);
+        v.push_back(KeyToPaint(view.View, view.View->viewport(), Qt::Key_unknown, omega));
+        v.push_back(KeyToPaint(view.View, view.View->viewport(), Qt::Key_Backspace, QString()));
+        Settle(plain.Edit);
+        p.push_back(KeyToPaint(plain.Edit, plain.Edit->viewport(), Qt::Key_unknown, omega));
+        p.push_back(KeyToPaint(plain.Edit, plain.Edit->viewport(), Qt::Key_Backspace, QString()));
+    }
+    TRow row;
+    row.Measure = QStringLiteral("key → end of paint, 50 KB Greek and CJK text, wrap on, vs plain QPlainTextEdit");
+    row.Value = Median(v);
+    row.Plain = Median(p);
+    row.Unit = QStringLiteral("ms");
+    row.Goal = 1.0;
+    row.GoalIsRatio = true;
+    return row;
+}
+
 // A 100 MB single line: from the bytes to the end of the first paint, then
 // keys in its middle.
 std::vector<TRow> HugeLineRows(bool wrap, int keys)
@@ -486,6 +533,12 @@ int main(int argc, char** argv)
         Print(rows);
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--foreign"))) {
+        rows.clear();
+        rows.push_back(ForeignFileRow(keys));
+        Print(rows);
+        return 0;
+    }
     std::vector<TRow> repaints;
     FullRepaints = &repaints;
     rows.push_back(LongLineRow(1000 * 1000, true, keys, quick ? 2 : 6, 5));
@@ -493,6 +546,7 @@ int main(int argc, char** argv)
     rows.push_back(LongLineRow(5 * 1000 * 1000, true, keys, quick ? 2 : 4, 8));
     rows.push_back(LongLineRow(5 * 1000 * 1000, false, keys, quick ? 2 : 4, 8));
     rows.push_back(NormalFileRow(keys));
+    rows.push_back(ForeignFileRow(keys));
     for (const bool wrap : {false, true})
         for (const TRow& r : HugeLineRows(wrap, keys))
             rows.push_back(r);
