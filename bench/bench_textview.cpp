@@ -227,16 +227,22 @@ TRow NormalFileRow(int keys)
 // Keys in a 50 KB text of Greek and CJK words among Latin ones (held two
 // bytes a character, its words measured through layouts), word wrap on:
 // an omega and its Backspace by turns, in the view and the plain control.
-TRow ForeignFileRow(int keys)
+QString ForeignText(qint64 units, bool lines)
 {
     const QStringList words{QStringLiteral("Καλημέρα"), QStringLiteral("κόσμε"), QStringLiteral("日本語の"),
                             QStringLiteral("テキスト"), QStringLiteral("und"), QStringLiteral("Text"),
                             QStringLiteral("中文"), QStringLiteral("ελληνικά"), QStringLiteral("e\u0301t\u00e9")};
     QString text;
-    for (int i = 0; text.size() < 50 * 1000; ++i) {
+    for (int i = 0; text.size() < units; ++i) {
         text += words[i % words.size()];
-        text += i % 13 == 12 ? QLatin1Char('\n') : QLatin1Char(' ');
+        text += lines && i % 13 == 12 ? QLatin1Char('\n') : QLatin1Char(' ');
     }
+    return text;
+}
+
+TRow ForeignFileRow(int keys)
+{
+    const QString text = ForeignText(50 * 1000, true);
     TViewWindow view(true);
     view.View->Unicode = true;
     view.View->SetCharacters(text);
@@ -268,6 +274,36 @@ TRow ForeignFileRow(int keys)
     row.Unit = QStringLiteral("ms");
     row.Goal = 1.0;
     row.GoalIsRatio = true;
+    return row;
+}
+
+// The same keys in the middle of a single line of such words, `units`
+// long, the view alone (the plain control takes seconds a key there).
+TRow ForeignLineRow(qint64 units, bool wrap, int keys, double goal)
+{
+    TViewWindow view(wrap);
+    view.View->Unicode = true;
+    view.View->SetCharacters(ForeignText(units, false));
+    Expose(view.Window);
+    view.View->FinishWrap();
+    view.View->SetCaretPosition(std::int32_t(units / 2));
+    view.View->SetCaretPosition(view.View->CaretPosition() + 1); // inside a word
+    QScrollBar* bar = view.View->verticalScrollBar();
+    bar->setValue(bar->value() + view.View->VisibleLineCount() / 2);
+    Settle(view.View);
+    const QString omega = QStringLiteral("\u03C9");
+    std::vector<double> v;
+    for (int r = 0; r < keys / 2; ++r) {
+        v.push_back(KeyToPaint(view.View, view.View->viewport(), Qt::Key_unknown, omega));
+        v.push_back(KeyToPaint(view.View, view.View->viewport(), Qt::Key_Backspace, QString()));
+    }
+    TRow row;
+    row.Measure = QStringLiteral("key → end of paint, %1 M characters of Greek and CJK in a single line, wrap %2")
+                      .arg(double(units) / 1e6)
+                      .arg(wrap ? "on" : "off");
+    row.Value = Median(v);
+    row.Unit = QStringLiteral("ms");
+    row.Goal = goal;
     return row;
 }
 
@@ -536,6 +572,8 @@ int main(int argc, char** argv)
     if (app.arguments().contains(QStringLiteral("--foreign"))) {
         rows.clear();
         rows.push_back(ForeignFileRow(keys));
+        for (const bool wrap : {true, false})
+            rows.push_back(ForeignLineRow(1000 * 1000, wrap, keys, 5));
         Print(rows);
         return 0;
     }
@@ -547,6 +585,8 @@ int main(int argc, char** argv)
     rows.push_back(LongLineRow(5 * 1000 * 1000, false, keys, quick ? 2 : 4, 8));
     rows.push_back(NormalFileRow(keys));
     rows.push_back(ForeignFileRow(keys));
+    for (const bool wrap : {true, false})
+        rows.push_back(ForeignLineRow(1000 * 1000, wrap, keys, 5));
     for (const bool wrap : {false, true})
         for (const TRow& r : HugeLineRows(wrap, keys))
             rows.push_back(r);
