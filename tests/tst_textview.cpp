@@ -317,6 +317,8 @@ void TestTextView::WordMovesAsQtEditControl_data()
     QTest::newRow("Satzzeichen") << QStringLiteral("foo.bar  baz,,qux\n  next line");
     QTest::newRow("Tags") << QStringLiteral("<a href=\"x.htm\">Link</a> (mehr)\n\n\tTab\tund\u00a0festes");
     QTest::newRow("Umlaute und Zeichen") << QStringLiteral("Größe: 12 € — 'ja' ~x|y\\z ^_^");
+    QTest::newRow("Griechisch, Emoji, Akzent") << QStringLiteral("Καλημέρα, κόσμε! \U0001F600x \U0001F600 cafe\u0301 ω.λ");
+    QTest::newRow("CJK") << QStringLiteral("日本語のテキスト, 中文 abc漢字");
 }
 
 void TestTextView::WordMovesAsQtEditControl()
@@ -324,9 +326,7 @@ void TestTextView::WordMovesAsQtEditControl()
     QFETCH(QString, text);
     TViewWindow w(2000);
     QVERIFY(w.Exposed());
-    QByteArray bytes = Ansi::Encode(text);
-    bytes.replace("\n", "\r\n");
-    w.View->SetText(bytes);
+    w.View->SetCharacters(text);
     QPlainTextEdit edit;
     edit.setPlainText(text);
     // A position of the edit control (a line break one character) as one of
@@ -357,8 +357,6 @@ void TestTextView::WordDeletionAsQtEditControl()
     QFETCH(QString, text);
     TViewWindow w(2000);
     QVERIFY(w.Exposed());
-    QByteArray bytes = Ansi::Encode(text);
-    bytes.replace("\n", "\r\n");
     QPlainTextEdit edit;
     const auto toView = [](const QString& t, int pos) { return pos + int(t.left(pos).count(QLatin1Char('\n'))); };
     for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
@@ -370,13 +368,14 @@ void TestTextView::WordDeletionAsQtEditControl()
             QTest::keyClick(&edit, key, Qt::ControlModifier);
             QString after = edit.document()->toRawText(); // the no-break space kept
             after.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-            QByteArray expected = Ansi::Encode(after);
-            expected.replace("\n", "\r\n");
-            w.View->SetText(bytes);
+            QString expected = after;
+            expected.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+            w.View->SetCharacters(text);
             w.View->SetCaretPosition(toView(text, start));
             QTest::keyClick(w.View, key, Qt::ControlModifier);
             const QString where = QStringLiteral("%1 at %2").arg(key == Qt::Key_Backspace ? "Ctrl+Backspace" : "Ctrl+Delete").arg(start);
-            QVERIFY2(w.View->Text() == expected, qPrintable(where + ": " + Ansi::Decode(w.View->Text())));
+            const QString shown = w.View->CharactersOf(0, w.View->Core().Size());
+            QVERIFY2(shown == expected, qPrintable(where + ": " + shown));
             QVERIFY2(w.View->CaretPosition() == toView(after, edit.textCursor().position()), qPrintable(where));
         }
     }
