@@ -224,6 +224,89 @@ TRow NormalFileRow(int keys)
     return row;
 }
 
+// Keys in a 50 KB text of Greek and CJK words among Latin ones (held two
+// bytes a character, its words measured through layouts), word wrap on:
+// an omega and its Backspace by turns, in the view and the plain control.
+QString ForeignText(qint64 units, bool lines)
+{
+    const QStringList words{QStringLiteral("Καλημέρα"), QStringLiteral("κόσμε"), QStringLiteral("日本語の"),
+                            QStringLiteral("テキスト"), QStringLiteral("und"), QStringLiteral("Text"),
+                            QStringLiteral("中文"), QStringLiteral("ελληνικά"), QStringLiteral("e\u0301t\u00e9")};
+    QString text;
+    for (int i = 0; text.size() < units; ++i) {
+        text += words[i % words.size()];
+        text += lines && i % 13 == 12 ? QLatin1Char('\n') : QLatin1Char(' ');
+    }
+    return text;
+}
+
+TRow ForeignFileRow(int keys)
+{
+    const QString text = ForeignText(50 * 1000, true);
+    TViewWindow view(true);
+    view.View->Unicode = true;
+    view.View->SetCharacters(text);
+    Expose(view.Window);
+    TPlainWindow plain;
+    plain.Edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    plain.Edit->setPlainText(text);
+    Expose(plain.Window);
+    // In the middle of a word of the tenth line, both.
+    view.View->SetCaretPosition(view.View->Core().Lines().LineStart(10) + 3);
+    QTextCursor c = plain.Edit->textCursor();
+    c.setPosition(plain.Edit->document()->findBlockByNumber(10).position() + 3);
+    plain.Edit->setTextCursor(c);
+    const QString omega = QStringLiteral("\u03C9");
+    std::vector<double> v;
+    std::vector<double> p;
+    for (int r = 0; r < keys / 2; ++r) {
+        Settle(view.View);
+        v.push_back(KeyToPaint(view.View, view.View->viewport(), Qt::Key_unknown, omega));
+        v.push_back(KeyToPaint(view.View, view.View->viewport(), Qt::Key_Backspace, QString()));
+        Settle(plain.Edit);
+        p.push_back(KeyToPaint(plain.Edit, plain.Edit->viewport(), Qt::Key_unknown, omega));
+        p.push_back(KeyToPaint(plain.Edit, plain.Edit->viewport(), Qt::Key_Backspace, QString()));
+    }
+    TRow row;
+    row.Measure = QStringLiteral("key → end of paint, 50 KB Greek and CJK text, wrap on, vs plain QPlainTextEdit");
+    row.Value = Median(v);
+    row.Plain = Median(p);
+    row.Unit = QStringLiteral("ms");
+    row.Goal = 1.0;
+    row.GoalIsRatio = true;
+    return row;
+}
+
+// The same keys in the middle of a single line of such words, `units`
+// long, the view alone (the plain control takes seconds a key there).
+TRow ForeignLineRow(qint64 units, bool wrap, int keys, double goal)
+{
+    TViewWindow view(wrap);
+    view.View->Unicode = true;
+    view.View->SetCharacters(ForeignText(units, false));
+    Expose(view.Window);
+    view.View->FinishWrap();
+    view.View->SetCaretPosition(std::int32_t(units / 2));
+    view.View->SetCaretPosition(view.View->CaretPosition() + 1); // inside a word
+    QScrollBar* bar = view.View->verticalScrollBar();
+    bar->setValue(bar->value() + view.View->VisibleLineCount() / 2);
+    Settle(view.View);
+    const QString omega = QStringLiteral("\u03C9");
+    std::vector<double> v;
+    for (int r = 0; r < keys / 2; ++r) {
+        v.push_back(KeyToPaint(view.View, view.View->viewport(), Qt::Key_unknown, omega));
+        v.push_back(KeyToPaint(view.View, view.View->viewport(), Qt::Key_Backspace, QString()));
+    }
+    TRow row;
+    row.Measure = QStringLiteral("key → end of paint, %1 M characters of Greek and CJK in a single line, wrap %2")
+                      .arg(double(units) / 1e6)
+                      .arg(wrap ? "on" : "off");
+    row.Value = Median(v);
+    row.Unit = QStringLiteral("ms");
+    row.Goal = goal;
+    return row;
+}
+
 // A 100 MB single line: from the bytes to the end of the first paint, then
 // keys in its middle.
 std::vector<TRow> HugeLineRows(bool wrap, int keys)
@@ -486,6 +569,14 @@ int main(int argc, char** argv)
         Print(rows);
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--foreign"))) {
+        rows.clear();
+        rows.push_back(ForeignFileRow(keys));
+        for (const bool wrap : {true, false})
+            rows.push_back(ForeignLineRow(1000 * 1000, wrap, keys, 5));
+        Print(rows);
+        return 0;
+    }
     std::vector<TRow> repaints;
     FullRepaints = &repaints;
     rows.push_back(LongLineRow(1000 * 1000, true, keys, quick ? 2 : 6, 5));
@@ -493,6 +584,9 @@ int main(int argc, char** argv)
     rows.push_back(LongLineRow(5 * 1000 * 1000, true, keys, quick ? 2 : 4, 8));
     rows.push_back(LongLineRow(5 * 1000 * 1000, false, keys, quick ? 2 : 4, 8));
     rows.push_back(NormalFileRow(keys));
+    rows.push_back(ForeignFileRow(keys));
+    for (const bool wrap : {true, false})
+        rows.push_back(ForeignLineRow(1000 * 1000, wrap, keys, 5));
     for (const bool wrap : {false, true})
         for (const TRow& r : HugeLineRows(wrap, keys))
             rows.push_back(r);

@@ -634,8 +634,7 @@ void TestColMemo::onDrawKeyDrawsKeywords()
 void TestColMemo::ownFontDrawsTheDocumentsCharacters()
 {
 #ifdef ZENTARIL_MEMO_VIEW
-    QSKIP("The memo on the text view holds one byte a character so far: a document with characters "
-          "outside the code page is not loaded there yet.");
+    QSKIP("OnDrawKey is not on the text view yet: the engine's drawing at points is not replayed there.");
 #endif
     QTemporaryDir dir;
     auto paint = [&](const QString& value, QImage& image, int& at) {

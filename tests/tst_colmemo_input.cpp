@@ -228,11 +228,6 @@ void TestColMemoInput::hotSpots()
     QFETCH(bool, hand);
     QFETCH(QStringList, clicks);
 
-#ifdef ZENTARIL_MEMO_VIEW
-    if (utf8)
-        QSKIP("The memo on the text view holds one byte a character so far: a document with characters "
-              "outside the code page is not loaded there yet.");
-#endif
     TMemoWindow w;
     w.Memo->HotSpot()->Active = true;
     w.Memo->HotSpot()->BeginChar = beginChar;

@@ -2,6 +2,7 @@
 // with real events in a window (offscreen).
 #include "AnsiText.h"
 #include "FontAdvances.h"
+#include "Memo.h"
 #include "TextView.h"
 
 #include <QtTest>
@@ -132,6 +133,13 @@ private slots:
     void InputMethodQueries();
     void AccessibleAnswers();
     void AccessibleEvents();
+    void ForeignText_data();
+    void CaretStepsAndDeletionAsOldMemo_data() { ForeignText_data(); }
+    void CaretStepsAndDeletionAsOldMemo();
+    void ForeignTextEntersAndLeavesWhole_data() { ForeignText_data(); }
+    void ForeignTextEntersAndLeavesWhole();
+    void ForeignTextPaintedWhereMeasured_data() { ForeignText_data(); }
+    void ForeignTextPaintedWhereMeasured();
 };
 
 void TestTextView::Navigation_data()
@@ -309,6 +317,8 @@ void TestTextView::WordMovesAsQtEditControl_data()
     QTest::newRow("Satzzeichen") << QStringLiteral("foo.bar  baz,,qux\n  next line");
     QTest::newRow("Tags") << QStringLiteral("<a href=\"x.htm\">Link</a> (mehr)\n\n\tTab\tund\u00a0festes");
     QTest::newRow("Umlaute und Zeichen") << QStringLiteral("Größe: 12 € — 'ja' ~x|y\\z ^_^");
+    QTest::newRow("Griechisch, Emoji, Akzent") << QStringLiteral("Καλημέρα, κόσμε! \U0001F600x \U0001F600 cafe\u0301 ω.λ");
+    QTest::newRow("CJK") << QStringLiteral("日本語のテキスト, 中文 abc漢字");
 }
 
 void TestTextView::WordMovesAsQtEditControl()
@@ -316,9 +326,7 @@ void TestTextView::WordMovesAsQtEditControl()
     QFETCH(QString, text);
     TViewWindow w(2000);
     QVERIFY(w.Exposed());
-    QByteArray bytes = Ansi::Encode(text);
-    bytes.replace("\n", "\r\n");
-    w.View->SetText(bytes);
+    w.View->SetCharacters(text);
     QPlainTextEdit edit;
     edit.setPlainText(text);
     // A position of the edit control (a line break one character) as one of
@@ -349,8 +357,6 @@ void TestTextView::WordDeletionAsQtEditControl()
     QFETCH(QString, text);
     TViewWindow w(2000);
     QVERIFY(w.Exposed());
-    QByteArray bytes = Ansi::Encode(text);
-    bytes.replace("\n", "\r\n");
     QPlainTextEdit edit;
     const auto toView = [](const QString& t, int pos) { return pos + int(t.left(pos).count(QLatin1Char('\n'))); };
     for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
@@ -362,13 +368,14 @@ void TestTextView::WordDeletionAsQtEditControl()
             QTest::keyClick(&edit, key, Qt::ControlModifier);
             QString after = edit.document()->toRawText(); // the no-break space kept
             after.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-            QByteArray expected = Ansi::Encode(after);
-            expected.replace("\n", "\r\n");
-            w.View->SetText(bytes);
+            QString expected = after;
+            expected.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+            w.View->SetCharacters(text);
             w.View->SetCaretPosition(toView(text, start));
             QTest::keyClick(w.View, key, Qt::ControlModifier);
             const QString where = QStringLiteral("%1 at %2").arg(key == Qt::Key_Backspace ? "Ctrl+Backspace" : "Ctrl+Delete").arg(start);
-            QVERIFY2(w.View->Text() == expected, qPrintable(where + ": " + Ansi::Decode(w.View->Text())));
+            const QString shown = w.View->CharactersOf(0, w.View->Core().Size());
+            QVERIFY2(shown == expected, qPrintable(where + ": " + shown));
             QVERIFY2(w.View->CaretPosition() == toView(after, edit.textCursor().position()), qPrintable(where));
         }
     }
@@ -1431,6 +1438,235 @@ void TestTextView::AccessibleEvents()
     QCOMPARE(events([&] { view->Undo(); }).first().size(), int(QStringLiteral("remove 0 ").size() + TTextView::MaxAccessibleChars));
     QAccessible::installUpdateHandler(nullptr);
     SeenText = nullptr;
+}
+
+// --- characters outside the code page ---
+
+// Texts with characters the code page lacks (Greek, CJK, an emoji, that is
+// a surrogate pair, combining accents) among those it has, with word wrap
+// in a narrow window and without.
+void TestTextView::ForeignText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    const QList<QPair<QByteArray, QString>> texts{
+        {"Griechisch", QStringLiteral("Καλημέρα κόσμε, ω und ä")},
+        {"CJK", QStringLiteral("日本語のテキスト 中文abc 漢字")},
+        {"Emoji", QStringLiteral("ab\U0001F600cd \U0001F600\U0001F600 e\U0001F44D")},
+        {"kombinierender Akzent", QStringLiteral("e\u0301te cafe\u0301 x\u0308\u0323y")},
+    };
+    for (const auto& t : texts)
+        for (const bool wrap : {true, false})
+            QTest::newRow((t.first + (wrap ? ", Umbruch" : ", ohne Umbruch")).constData()) << t.second << wrap;
+}
+
+namespace {
+
+// The old memo (on Qt's plain text edit) with the text as a UTF-8
+// document's.
+void LoadOldMemo(TMemo& memo, const QString& text)
+{
+    TFileFormat format;
+    format.Encoding = teUtf8;
+    memo.LoadFromBytes(text.toUtf8(), format, QStringLiteral("x.txt"));
+}
+
+} // namespace
+
+// The caret steps over a surrogate pair and over a letter with its marks
+// as one character, Backspace takes one character back (a pair whole, a
+// mark alone) and Delete the character ahead, all as the old memo does.
+void TestTextView::CaretStepsAndDeletionAsOldMemo()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    TViewWindow w(wrap ? 110 : 400);
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetWordWrap(wrap);
+    view->SetCharacters(text);
+    QVERIFY(view->Core().TwoBytes());
+    QCOMPARE(view->CharactersOf(0, view->Core().Size()), text);
+    TMemo old;
+    old.resize(400, 200);
+    old.show();
+    LoadOldMemo(old, text);
+    QCOMPARE(old.UnicodeText(), text);
+
+    QList<int> viewPlaces{0};
+    QList<int> oldPlaces{0};
+    view->SetCaretPosition(0);
+    old.SetSelStart(0);
+    for (int i = 0; i < text.size(); ++i) {
+        QTest::keyClick(view, Qt::Key_Right);
+        QTest::keyClick(&old, Qt::Key_Right);
+        viewPlaces << view->CaretPosition();
+        oldPlaces << old.SelStart();
+    }
+    QCOMPARE(viewPlaces, oldPlaces);
+    viewPlaces.clear();
+    oldPlaces.clear();
+    for (int i = 0; i < text.size(); ++i) {
+        QTest::keyClick(view, Qt::Key_Left);
+        QTest::keyClick(&old, Qt::Key_Left);
+        viewPlaces << view->CaretPosition();
+        oldPlaces << old.SelStart();
+    }
+    QCOMPARE(viewPlaces, oldPlaces);
+
+    for (const int at : std::as_const(oldPlaces)) {
+        for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+            LoadOldMemo(old, text);
+            old.SetSelStart(at);
+            QTest::keyClick(&old, key);
+            view->SetCharacters(text);
+            view->SetCaretPosition(at);
+            QTest::keyClick(view, key);
+            const QByteArray where = QByteArray(key == Qt::Key_Backspace ? "Backspace" : "Delete") + " at "
+                                     + QByteArray::number(at);
+            QVERIFY2(view->CharactersOf(0, view->Core().Size()) == old.UnicodeText(), where.constData());
+            QVERIFY2(view->CaretPosition() == old.SelStart(), where.constData());
+        }
+        // Shift+Right selects the character the caret steps over.
+        LoadOldMemo(old, text);
+        old.SetSelStart(at);
+        QTest::keyClick(&old, Qt::Key_Right, Qt::ShiftModifier);
+        view->SetCharacters(text);
+        view->SetCaretPosition(at);
+        QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(view->SelectedCharacters(), old.SelText());
+    }
+}
+
+// Characters outside the code page enter the view whole in whatever way
+// they come (keys, an input method's commit, the clipboard, a drop), are
+// one undo step when typed, and leave it whole (selection, clipboard,
+// accessibility, the input method's surrounding text); where the view
+// takes only the code page, they enter as "?".
+void TestTextView::ForeignTextEntersAndLeavesWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    TViewWindow w(wrap ? 110 : 400);
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetWordWrap(wrap);
+    view->Unicode = true;
+    const auto all = [view] { return view->CharactersOf(0, view->Core().Size()); };
+    // Typed a character a key: a surrogate pair comes in one key event.
+    for (const char32_t c : text.toUcs4()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
+        QApplication::sendEvent(view, &press);
+    }
+    QCOMPARE(all(), text);
+    QCOMPARE(view->CaretPosition(), int(text.size()));
+    view->Undo();
+    QCOMPARE(all(), QString());
+    view->Undo();
+    QCOMPARE(all(), text);
+
+    view->SelectAll();
+    QCOMPARE(view->SelectedCharacters(), text);
+    view->Copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(iface && iface->textInterface());
+    QCOMPARE(iface->textInterface()->text(0, int(text.size())), text);
+    view->SetCaretPosition(int(text.size()));
+    QCOMPARE(view->inputMethodQuery(Qt::ImSurroundingText).toString(), text);
+    QCOMPARE(view->inputMethodQuery(Qt::ImTextBeforeCursor).toString(), text);
+
+    view->SetCharacters(QString());
+    view->Paste();
+    QCOMPARE(all(), text);
+    view->SetCharacters(QString());
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(view, &commit);
+    QCOMPARE(all(), text);
+    view->SetCharacters(QStringLiteral("[]"));
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(view->TextOrigin() + int(const_cast<TTextCore&>(view->Core()).Wrap().XOf(1)), 4 + view->LineHeight() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    QCOMPARE(all(), QLatin1Char('[') + text + QLatin1Char(']'));
+    iface->editableTextInterface()->replaceText(1, 1 + int(text.size()), text.left(2));
+    QCOMPARE(all(), QLatin1Char('[') + text.left(2) + QLatin1Char(']'));
+
+    view->Unicode = false;
+    view->SetCharacters(QString());
+    view->Paste();
+    QCOMPARE(all(), Ansi::Admissible(text, false));
+    QVERIFY(!view->Core().TwoBytes());
+}
+
+// A text with such characters is painted as its display lines laid out
+// whole, where the core broke them, and the caret stands at every place
+// where the layout of its display line puts it: the core measured its words
+// as the view lays them out.
+void TestTextView::ForeignTextPaintedWhereMeasured()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    const QFont font("Courier New", 10);
+    TViewWindow w(wrap ? 150 : 330, 200, font);
+    QVERIFY(w.Exposed());
+    TTextView* view = w.View;
+    view->SetWordWrap(wrap);
+    view->SetCharacters(text + QLatin1Char('\n') + text + QLatin1Char(' ') + text + QLatin1String("\n\t") + text);
+    view->clearFocus();
+    const QImage shown = w.Grab();
+
+    const TTextCore& core = view->Core();
+    TWrapIndex& wrapIndex = const_cast<TTextCore&>(core).Wrap();
+    QVERIFY(wrapIndex.DisplayLineCount() > (wrap ? 3 : 2));
+    const QFont layoutFont = FontAdvances::LayoutFont(font);
+    QImage device = FontAdvances::LayoutDevice(view->devicePixelRatioF());
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(view->palette().color(QPalette::Base));
+    const int origin = view->TextOrigin(); // the caret's places below scroll the view sideways
+    {
+        QPainter p(&expected);
+        for (int d = 0; d < wrapIndex.DisplayLineCount() && d < view->VisibleLineCount() + 1; ++d) {
+            const int start = wrapIndex.DisplayLineStart(d);
+            const int end = wrapIndex.DisplayLineEnd(d);
+            QTextLayout layout(view->CharactersOf(start, end), layoutFont, &device);
+            QTextLayout::FormatRange ink;
+            ink.start = 0;
+            ink.length = end - start;
+            ink.format.setForeground(view->palette().color(QPalette::Text));
+            layout.setFormats({ink});
+            FontAdvances::LayOutLine(layout, 2000);
+            layout.draw(&p, QPointF(origin, 4 + d * view->LineHeight()));
+            if (wrap)
+                QVERIFY2(layout.lineAt(0).cursorToX(end - start) <= 150 - 8 + 0.5
+                             || !layout.isValidCursorPosition(1)
+                             || core.Utf16At(end - 1) == u' ',
+                         qPrintable(QString::number(d)));
+            for (int pos = start; pos <= end; ++pos) {
+                if (!layout.isValidCursorPosition(pos - start) || (pos == end && d + 1 < wrapIndex.DisplayLineCount()
+                                                                    && wrapIndex.DisplayLineStart(d + 1) == end))
+                    continue;
+                view->SetCaretPosition(pos);
+                if (view->CaretPosition() != pos)
+                    continue; // a place in a line break
+                QCOMPARE(view->CaretRect().x(),
+                         int(std::floor(view->TextOrigin() + layout.lineAt(0).cursorToX(pos - start))));
+            }
+        }
+    }
+    view->SetCaretPosition(0);
+    const QImage again = w.Grab();
+    if (again != expected) {
+        again.save(QDir::temp().filePath("textview_foreign_shown.png"));
+        expected.save(QDir::temp().filePath("textview_foreign_expected.png"));
+    }
+    QVERIFY2(again == expected,
+             "see textview_foreign_shown.png and textview_foreign_expected.png in the temporary folder");
+    QCOMPARE(shown, again);
 }
 
 QTEST_MAIN(TestTextView)

@@ -9,6 +9,7 @@
 #include "Ansi.h"
 #include "AnsiText.h"
 #include "Errors.h"
+#include "TextUnits.h"
 
 #include <QDropEvent>
 #include <QMouseEvent>
@@ -27,9 +28,9 @@ std::string Utf8(const QString& s)
     return s.toUtf8().toStdString();
 }
 
-bool IsWordByte(char c)
+bool IsWordUnit(char16_t u)
 {
-    return QChar(Ansi::ToUnicode(static_cast<unsigned char>(c))).isLetterOrNumber() || c == '_';
+    return QChar(u).isLetterOrNumber() || QChar(u).isMark() || QChar(u).isSurrogate() || u == u'_';
 }
 
 } // namespace
@@ -113,8 +114,9 @@ QString TMemo::RawText() const
 
 QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& format) const
 {
-    // The view holds the bytes of the Windows-1252 form with CR LF already.
-    if (format.Encoding == teWindows1252 && format.LineBreaks == lbCrLf) {
+    // A text of one byte a character is the Windows-1252 form with CR LF
+    // already.
+    if (format.Encoding == teWindows1252 && format.LineBreaks == lbCrLf && !Core().TwoBytes()) {
         QByteArray bytes = TTextView::Text();
         if (progress)
             progress(bytes.size(), bytes.size());
@@ -144,7 +146,6 @@ void TMemo::LoadFromBytes(QByteArray bytes, const TFileFormat& format, const QSt
     const bool utf16 = format.Encoding == teUtf16Le || format.Encoding == teUtf16Be;
     const char* p = bytes.constData() + mark;
     const qsizetype size = bytes.size() - mark;
-    QByteArray text;
     if (!utf8 && !utf16) {
         if (std::memchr(p, 0, size_t(size)) != nullptr)
             throw Exception("Datei " + Utf8(fileName) + " enthält Nullzeichen und kann nicht geladen werden");
@@ -152,25 +153,24 @@ void TMemo::LoadFromBytes(QByteArray bytes, const TFileFormat& format, const QSt
         // limits the text.
         if (Measure(p, size, [](char) { return 1; }).Length > INT_MAX)
             throw EOutOfResources();
-        text = mark == 0 ? std::move(bytes) : QByteArray(p, size);
+        QByteArray text = mark == 0 ? std::move(bytes) : QByteArray(p, size);
+        bytes = QByteArray();
+        SetText(text);
     } else {
         QString units = utf16 ? DecodeUtf16(p, size, format.Encoding == teUtf16Be) : DecodeUtf8(p, size);
         if (units.contains(QChar(0)))
             throw Exception("Datei " + Utf8(fileName) + " enthält Nullzeichen und kann nicht geladen werden");
+        bytes = QByteArray();
+        // Every character is kept: the view holds the text two bytes a
+        // character where one lies outside the code page.
         NormalizeBreaks(units);
-        // The view holds one byte a character so far: a text with a
-        // character outside the code page is refused whole rather than
-        // loaded with that character lost.
-        for (const QChar c : units)
-            if (c != QLatin1Char('\n') && !Ansi::IsEncodable(c.unicode()))
-                throw Exception("Datei " + Utf8(fileName)
-                                + " enthält Zeichen außerhalb von Windows-1252 und kann hier nicht geladen werden");
         if (qint64(units.size()) + units.count(QLatin1Char('\n')) > INT_MAX)
             throw EOutOfResources();
-        text = Ansi::Encode(units);
+        FSettingText = true;
+        TTextView::SetCharacters(units);
+        FSettingText = false;
+        SetModified(false);
     }
-    bytes = QByteArray();
-    SetText(text);
     FFileFormat = format;
     if (progress)
         progress(size, size);
@@ -238,7 +238,7 @@ void TMemo::SetSelText(const QString& text)
 {
     // Program insertions cannot be undone.
     const std::int32_t start = TTextView::SelStart();
-    TTextView::Replace(start, SelEnd() - start, Ansi::Encode(Admissible(text)));
+    TTextView::ReplaceCharacters(start, SelEnd() - start, Admissible(text));
     TTextView::ClearUndo();
     SetModified(true);
 }
@@ -252,14 +252,54 @@ QString TMemo::Admissible(const QString& text) const
     return Ansi::Admissible(text, FForeignCharRefs);
 }
 
-// The view holds only characters of the code page so far: a Unicode
-// document's foreign characters are refused when it is loaded.
+// A text of one byte a character fits by its form; one of two is looked
+// at unit by unit (a text made two bytes once stays so after its foreign
+// characters went).
 bool TMemo::FitsCodePage() const
 {
+    if (!Core().TwoBytes())
+        return true;
+    const TGapBuffer<char16_t>& units = Core().Units();
+    for (std::int32_t pos = 0; pos < Core().Size();) {
+        const auto piece = units.PieceAt(pos);
+        if (!TextUnits::FitOneByte(piece.Data, piece.Size))
+            return false;
+        pos += std::int32_t(piece.Size);
+    }
     return true;
 }
 
-void TMemo::ConvertToCodePage() {}
+// Line by line, from the last, each changed line replaced: the caret and
+// the anchor keep their places in the text around the lines that change
+// (inside one, as far into it as it still reaches).
+void TMemo::ConvertToCodePage()
+{
+    if (FitsCodePage())
+        return;
+    std::int32_t caret = TTextView::CaretPosition();
+    std::int32_t anchor = TTextView::AnchorPosition();
+    const TLineIndex& lines = Core().Lines();
+    for (std::int32_t line = lines.LineCount() - 1; line >= 0; --line) {
+        const std::int32_t start = lines.LineStart(line);
+        const std::int32_t end = lines.LineEnd(line);
+        const QString text = CharactersOf(start, end);
+        const QString admitted = Ansi::Admissible(text, FForeignCharRefs);
+        if (admitted == text)
+            continue;
+        const std::int32_t grown = std::int32_t(admitted.size()) - (end - start);
+        const auto follow = [&](std::int32_t& pos) {
+            if (pos >= end)
+                pos += grown;
+            else if (pos > start)
+                pos = std::min(pos, start + std::int32_t(admitted.size()));
+        };
+        follow(caret);
+        follow(anchor);
+        TTextView::ReplaceCharacters(start, end - start, admitted);
+    }
+    TTextView::ClearUndo();
+    SetSelection(anchor, caret);
+}
 
 QString TMemo::AdmittedText(const QString& text) const
 {
@@ -289,7 +329,7 @@ void TMemo::PasteFromClipboard() { Paste(); }
 void TMemo::ClearSelection()
 {
     const std::int32_t start = TTextView::SelStart();
-    TTextView::Replace(start, SelEnd() - start, QByteArray());
+    TTextView::ReplaceCharacters(start, SelEnd() - start, QString());
 }
 
 void TMemo::SelectAll()
@@ -338,7 +378,7 @@ void TMemo::Replace(const std::vector<TReplacement>& replacements)
         at = r.Start + r.Length;
     }
     // The caret goes behind the stretch, the last replacement's end.
-    TTextView::Replace(viewFrom, viewTo - viewFrom, Ansi::Encode(out));
+    TTextView::ReplaceCharacters(viewFrom, viewTo - viewFrom, out);
 }
 
 void TMemo::SelectRange(qsizetype start, qsizetype length)
@@ -488,11 +528,11 @@ void TMemo::mousePressEvent(QMouseEvent* event)
     const TLineIndex& lines = Core().Lines();
     const std::int32_t line = lines.LineOf(hit);
     if (hit >= FWordTo) {
-        for (const std::int32_t end = lines.LineEnd(line); hit < end && IsWordByte(Core().At(hit));)
+        for (const std::int32_t end = lines.LineEnd(line); hit < end && IsWordUnit(Core().Utf16At(hit));)
             ++hit;
         SetSelection(FWordFrom, hit);
     } else {
-        for (const std::int32_t start = lines.LineStart(line); hit > start && IsWordByte(Core().At(hit - 1));)
+        for (const std::int32_t start = lines.LineStart(line); hit > start && IsWordUnit(Core().Utf16At(hit - 1));)
             --hit;
         SetSelection(FWordTo, hit);
     }

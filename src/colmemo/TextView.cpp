@@ -3,6 +3,7 @@
 #include "Ansi.h"
 #include "AnsiText.h"
 #include "FontAdvances.h"
+#include "TextUnits.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,9 +14,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +30,12 @@ constexpr std::int64_t kSliceBytes = 512 * 1024;
 // The most bytes a stretch takes past its left edge: beyond the window's
 // width only characters of no width can lie, and those need not be drawn.
 constexpr std::int32_t kMaxStretch = 64 * 1024;
+// Words measured through a layout kept at once: what a screen or two of a
+// text in another script holds; the cache starts anew when full.
+constexpr std::size_t kRunCacheSize = 8192;
+// Units looked at around the caret for the bounds of the character it
+// steps over (a letter with more combining marks than this is rare).
+constexpr std::int32_t kClusterWindow = 64;
 
 std::int64_t ToUnits(double px)
 {
@@ -61,6 +70,16 @@ TClass ClassOf(char c)
     return Classes().Blank[b] ? ecBlank : Classes().Separator[b] ? ecSeparator : ecWord;
 }
 
+// A character the code page lacks is a letter of a word (Greek, CJK, an
+// emoji, a combining mark) unless it is a space.
+TClass ClassOfUnit(char16_t u)
+{
+    const int b = TextUnits::ByteOf(u);
+    if (b >= 0)
+        return ClassOf(char(b));
+    return QChar(u).isSpace() ? ecBlank : ecWord;
+}
+
 // Every line break made CR LF; the bytes themselves when they hold no other.
 QByteArray WithCrLf(const QByteArray& bytes)
 {
@@ -81,6 +100,43 @@ QByteArray WithCrLf(const QByteArray& bytes)
         }
     }
     return lone ? Ansi::NormalizeLineBreaks(bytes) : bytes;
+}
+
+QString WithCrLf(const QString& text)
+{
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        if (p[i] == QLatin1Char('\n'))
+            break;
+        if (p[i] == QLatin1Char('\r')) {
+            if (i + 1 < n && p[i + 1] == QLatin1Char('\n')) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+    }
+    if (i == n)
+        return text;
+    QString out = text.left(i);
+    out.reserve(n + (n - i) / 8 + 2);
+    for (; i < n; ++i) {
+        if (p[i] == QLatin1Char('\r') || p[i] == QLatin1Char('\n')) {
+            out += QLatin1String("\r\n");
+            if (p[i] == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else {
+            out += p[i];
+        }
+    }
+    return out;
+}
+
+const char16_t* Units(const QString& text)
+{
+    return reinterpret_cast<const char16_t*>(text.utf16());
 }
 
 } // namespace
@@ -121,6 +177,9 @@ TTextView::TTextView(QWidget* parent) : QAbstractScrollArea(parent)
     connect(&FAutoScroll, &QTimer::timeout, this, &TTextView::AutoScroll);
     FDragScroll.setInterval(100);
     connect(&FDragScroll, &QTimer::timeout, this, &TTextView::DragScroll);
+    FCore.Wrap().SetMeasurer([this](const char16_t* run, std::int32_t count, double* advances) {
+        MeasureRun(run, count, advances);
+    });
     FontChanged();
     InstallAccessible();
 }
@@ -134,6 +193,28 @@ void TTextView::SetText(const QByteArray& bytes)
     FUndo.Clear();
     FRun = rnNone;
     FCore.SetText(text.constData(), std::int32_t(text.size()));
+    FPreedit.clear();
+    FCaret = FAnchor = 0;
+    FGoalX = -1;
+    FTopPos = 0;
+    FWidest = 0;
+    WrapVisible();
+    ScheduleSlices();
+    horizontalScrollBar()->setValue(0);
+    UpdateScrollBars();
+    viewport()->update();
+    emit TextChangedAt(0);
+    emit TextEdited();
+    emit CaretMoved();
+}
+
+void TTextView::SetCharacters(const QString& characters)
+{
+    const QString text = WithCrLf(characters);
+    KeepPrimary();
+    FUndo.Clear();
+    FRun = rnNone;
+    FCore.SetText(Units(text), std::int32_t(text.size()));
     FPreedit.clear();
     FCaret = FAnchor = 0;
     FGoalX = -1;
@@ -165,28 +246,60 @@ QByteArray TTextView::SelectedText() const
 
 QString TTextView::AdmittedText(const QString& text) const
 {
-    return Ansi::Admissible(text, ForeignCharRefs);
+    return Unicode ? Ansi::UnicodeAdmissible(text) : Ansi::Admissible(text, ForeignCharRefs);
 }
 
 void TTextView::Replace(std::int32_t pos, std::int32_t removed, const QByteArray& bytes)
 {
     pos = Held(pos);
     removed = std::max(0, Held(pos + removed) - pos);
-    Edit(pos, removed, WithCrLf(bytes));
+    Edit(pos, removed, Ansi::Decode(WithCrLf(bytes)));
+}
+
+void TTextView::ReplaceCharacters(std::int32_t pos, std::int32_t removed, const QString& characters)
+{
+    pos = Held(pos);
+    removed = std::max(0, Held(pos + removed) - pos);
+    Edit(pos, removed, WithCrLf(characters));
+}
+
+void TTextView::ReplaceAdmitted(std::int32_t pos, std::int32_t removed, const QString& text)
+{
+    ReplaceCharacters(pos, removed, AdmittedText(text));
 }
 
 QString TTextView::Characters(std::int32_t from, std::int32_t to) const
 {
-    QString out(to - from, Qt::Uninitialized);
-    QChar* q = out.data();
-    for (std::int32_t i = from; i < to;) {
-        const auto piece = FCore.Text().PieceAt(i);
-        const std::int32_t n = std::int32_t(std::min<std::ptrdiff_t>(piece.Size, to - i));
-        for (std::int32_t k = 0; k < n; ++k)
-            *q++ = QChar(Ansi::ToUnicode((unsigned char)piece.Data[k]));
-        i += n;
-    }
+    QString out(std::max(0, to - from), Qt::Uninitialized);
+    FCore.ReadUtf16(from, std::int32_t(out.size()), reinterpret_cast<char16_t*>(out.data()));
     return out;
+}
+
+void TTextView::MeasureRun(const char16_t* units, std::int32_t count, double* advances)
+{
+    std::u16string key(units, std::size_t(count));
+    const auto it = FRunCache.find(key);
+    if (it != FRunCache.end() && it->second.size() == std::size_t(count)) {
+        std::copy(it->second.begin(), it->second.end(), advances);
+        return;
+    }
+    QTextLayout layout(QString(reinterpret_cast<const QChar*>(units), count), FLayoutFont, &FDevice);
+    FontAdvances::LayOutLine(layout, 0);
+    const QTextLine l = layout.lineAt(0);
+    for (std::int32_t k = 0; k < count;) {
+        // A letter with its marks is one place of the caret: its width goes
+        // on its first unit.
+        std::int32_t next = k + 1;
+        while (next < count && !layout.isValidCursorPosition(next))
+            ++next;
+        advances[k] = l.cursorToX(next) - l.cursorToX(k);
+        for (std::int32_t j = k + 1; j < next; ++j)
+            advances[j] = 0;
+        k = next;
+    }
+    if (FRunCache.size() >= kRunCacheSize)
+        FRunCache.clear();
+    FRunCache.emplace(std::move(key), std::vector<double>(advances, advances + count));
 }
 
 // --- font and geometry ---
@@ -203,6 +316,7 @@ void TTextView::FontChanged()
     const QFontMetricsF metrics(FLayoutFont, &FDevice);
     FLineHeight = std::max(1, int(std::ceil(metrics.height())));
     const bool wrap = FCore.Wrap().Wrap();
+    FRunCache.clear();
     FCore.Wrap().SetAdvances(FTable);
     FWrapWidth = TextWidth();
     FCore.Wrap().SetWrap(wrap, FWrapWidth);
@@ -297,23 +411,21 @@ TTextView::TStretch TTextView::LayOut(std::int32_t d, double left, double right,
         a = start + lo * spacing;
         xa = ToUnits(wrap.XOf(a));
     }
-    const auto advance = [this](char c, TUnits x) {
-        return c == '\t' ? (x / FTab + 1) * FTab : x + FUnits[(unsigned char)c];
-    };
-    const TUnits leftUnits = ToUnits(left);
-    while (a < end) {
-        const TUnits next = advance(FCore.At(a), xa);
-        if (next > leftUnits)
-            break;
-        xa = next;
-        ++a;
-    }
+    // From there to the left edge, and to the first character past the
+    // right one: measured as the core measures, by the table or, for words
+    // it cannot know, by the run measurer.
+    a = wrap.Walk(a, end, xa, ToUnits(left));
     const TUnits rightUnits = ToUnits(right);
     const std::int32_t limit = std::min(end, a + kMaxStretch);
-    std::int32_t b = a;
     TUnits xb = xa;
-    for (; b < limit && xb <= rightUnits; ++b)
-        xb = advance(FCore.At(b), xb);
+    std::int32_t b = wrap.Walk(a, limit, xb, rightUnits);
+    if (b < limit) {
+        std::int32_t next = b + 1;
+        if (next < end && TextUnits::IsHighSurrogate(FCore.Utf16At(b))
+            && TextUnits::IsLowSurrogate(FCore.Utf16At(next)))
+            ++next;
+        b = wrap.Walk(b, next, xb, std::numeric_limits<TUnits>::max());
+    }
     const bool in = preedit && !FPreedit.isEmpty() && FCaret >= a && FCaret <= b;
     return Build(d, a, b, xa, xb, formats, 0, in ? int(FPreedit.size()) : 0);
 }
@@ -731,8 +843,31 @@ std::int32_t TTextView::StepLeft(std::int32_t pos) const
 {
     const TLineIndex& lines = FCore.Lines();
     const std::int32_t line = lines.LineOf(pos);
-    if (pos == lines.LineStart(line))
+    const std::int32_t start = lines.LineStart(line);
+    if (pos == start)
         return line > 0 ? lines.LineEnd(line - 1) : pos;
+    if (!FCore.TwoBytes())
+        return pos - 1;
+    // To the start of the character before: a pair and a letter's marks
+    // are one step.
+    const std::int32_t from = std::max(start, pos - kClusterWindow);
+    const QString window = Characters(from, pos);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(window.size());
+    const qsizetype at = finder.toPreviousBoundary();
+    return at >= 0 && from + at < pos ? from + std::int32_t(at) : pos - 1;
+}
+
+std::int32_t TTextView::BackspaceFrom(std::int32_t pos) const
+{
+    const TLineIndex& lines = FCore.Lines();
+    const std::int32_t line = lines.LineOf(pos);
+    const std::int32_t start = lines.LineStart(line);
+    if (pos == start)
+        return line > 0 ? lines.LineEnd(line - 1) : pos;
+    if (FCore.TwoBytes() && pos - 2 >= start && TextUnits::IsLowSurrogate(FCore.Utf16At(pos - 1))
+        && TextUnits::IsHighSurrogate(FCore.Utf16At(pos - 2)))
+        return pos - 2;
     return pos - 1;
 }
 
@@ -740,9 +875,16 @@ std::int32_t TTextView::StepRight(std::int32_t pos) const
 {
     const TLineIndex& lines = FCore.Lines();
     const std::int32_t line = lines.LineOf(pos);
-    if (pos == lines.LineEnd(line))
+    const std::int32_t end = lines.LineEnd(line);
+    if (pos == end)
         return line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : pos;
-    return pos + 1;
+    if (!FCore.TwoBytes())
+        return pos + 1;
+    const QString window = Characters(pos, std::min(end, pos + kClusterWindow));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(0);
+    const qsizetype at = finder.toNextBoundary();
+    return at > 0 ? pos + std::int32_t(at) : pos + 1;
 }
 
 // As Qt's cursor moves by words: a run of separators is a word, and the
@@ -754,14 +896,14 @@ std::int32_t TTextView::WordRight(std::int32_t pos) const
     const std::int32_t end = lines.LineEnd(line);
     if (pos == end)
         return StepRight(pos);
-    if (ClassOf(FCore.At(pos)) == ecSeparator) {
-        while (pos < end && ClassOf(FCore.At(pos)) == ecSeparator)
+    if (ClassOfUnit(FCore.Utf16At(pos)) == ecSeparator) {
+        while (pos < end && ClassOfUnit(FCore.Utf16At(pos)) == ecSeparator)
             ++pos;
     } else {
-        while (pos < end && ClassOf(FCore.At(pos)) == ecWord)
+        while (pos < end && ClassOfUnit(FCore.Utf16At(pos)) == ecWord)
             ++pos;
     }
-    while (pos < end && ClassOf(FCore.At(pos)) == ecBlank)
+    while (pos < end && ClassOfUnit(FCore.Utf16At(pos)) == ecBlank)
         ++pos;
     return pos;
 }
@@ -772,13 +914,13 @@ std::int32_t TTextView::WordLeft(std::int32_t pos) const
     const std::int32_t start = lines.LineStart(lines.LineOf(pos));
     if (pos == start)
         return StepLeft(pos);
-    while (pos > start && ClassOf(FCore.At(pos - 1)) == ecBlank)
+    while (pos > start && ClassOfUnit(FCore.Utf16At(pos - 1)) == ecBlank)
         --pos;
-    if (pos > start && ClassOf(FCore.At(pos - 1)) == ecSeparator) {
-        while (pos > start && ClassOf(FCore.At(pos - 1)) == ecSeparator)
+    if (pos > start && ClassOfUnit(FCore.Utf16At(pos - 1)) == ecSeparator) {
+        while (pos > start && ClassOfUnit(FCore.Utf16At(pos - 1)) == ecSeparator)
             --pos;
     } else {
-        while (pos > start && ClassOf(FCore.At(pos - 1)) == ecWord)
+        while (pos > start && ClassOfUnit(FCore.Utf16At(pos - 1)) == ecWord)
             --pos;
     }
     return pos;
@@ -796,7 +938,7 @@ std::int32_t TTextView::EndOf(std::int32_t pos) const
     const TWrapIndex& wrap = FCore.Wrap();
     const std::int32_t d = wrap.DisplayLineOf(pos);
     const std::int32_t end = wrap.DisplayLineEnd(d);
-    if (d < LastDisplayLineOfLine(d) && end > wrap.DisplayLineStart(d) && ClassOf(FCore.At(end - 1)) == ecBlank)
+    if (d < LastDisplayLineOfLine(d) && end > wrap.DisplayLineStart(d) && ClassOfUnit(FCore.Utf16At(end - 1)) == ecBlank)
         return end - 1;
     return end;
 }
@@ -879,9 +1021,9 @@ void TTextView::SetSelection(std::int32_t anchor, std::int32_t caret)
 
 // --- editing ---
 
-void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run, bool join)
+void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QString& text, TRun run, bool join)
 {
-    if (removed == 0 && bytes.isEmpty())
+    if (removed == 0 && text.isEmpty())
         return;
     KeepPrimary();
     const QString removedText =
@@ -893,7 +1035,7 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
     if (!goesOn)
         FUndo.Begin(FCaret);
     // The stretch the step has changed, in the text as it is and as it was.
-    const std::int32_t inserted = std::int32_t(bytes.size());
+    const std::int32_t inserted = std::int32_t(text.size());
     if (!goesOn) {
         FStepFrom = pos;
         FStepEnd = pos + inserted;
@@ -903,15 +1045,15 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
         FStepEnd = std::max(FStepEnd, pos + removed) + inserted - removed;
         FStepFrom = std::min(FStepFrom, pos);
     }
-    FUndo.Replace(FCore, pos, removed, bytes.constData(), std::int32_t(bytes.size()));
+    FUndo.Replace(FCore, pos, removed, Units(text), inserted);
     // The top stays on its text: behind an edit above it, at it when the edit
     // took its start away.
     if (pos < FTopPos)
-        FTopPos = pos + removed <= FTopPos ? FTopPos - removed + std::int32_t(bytes.size()) : pos;
+        FTopPos = pos + removed <= FTopPos ? FTopPos - removed + inserted : pos;
     FTopPos = FCore.Wrap().DisplayLineStart(FCore.Wrap().DisplayLineOf(FTopPos));
     const std::int32_t oldTop = TopDisplayLine();
     const int oldScroll = horizontalScrollBar()->value();
-    FCaret = FAnchor = pos + std::int32_t(bytes.size());
+    FCaret = FAnchor = pos + inserted;
     FRun = run;
     FRunEnd = FCaret;
     FGoalX = -1;
@@ -936,7 +1078,7 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
         viewport()->update();
     }
     emit TextChangedAt(pos);
-    NotifyEdit(pos, removedText, std::int32_t(bytes.size()));
+    NotifyEdit(pos, removedText, inserted);
     NotifyCaret();
     emit TextEdited();
     emit CaretMoved();
@@ -945,7 +1087,7 @@ void TTextView::Edit(std::int32_t pos, std::int32_t removed, const QByteArray& b
 void TTextView::DeleteSelection()
 {
     if (HasSelection())
-        Edit(SelStart(), SelEnd() - SelStart(), QByteArray());
+        Edit(SelStart(), SelEnd() - SelStart(), QString());
 }
 
 void TTextView::keyPressEvent(QKeyEvent* event)
@@ -981,9 +1123,9 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         if (HasSelection())
             DeleteSelection();
         else if (event->matches(QKeySequence::DeleteStartOfWord))
-            Edit(WordLeft(FCaret), FCaret - WordLeft(FCaret), QByteArray());
+            Edit(WordLeft(FCaret), FCaret - WordLeft(FCaret), QString());
         else
-            Edit(FCaret, WordRight(FCaret) - FCaret, QByteArray());
+            Edit(FCaret, WordRight(FCaret) - FCaret, QString());
         return;
     }
     switch (event->key()) {
@@ -1040,18 +1182,18 @@ void TTextView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const QString typed = TypedText(QStringLiteral("\r"));
-        const QByteArray bytes =
-            typed == QLatin1String("\r") ? QByteArrayLiteral("\r\n") : WithCrLf(Ansi::Encode(AdmittedText(typed)));
-        if (!bytes.isEmpty())
-            Edit(SelStart(), SelEnd() - SelStart(), bytes, HasSelection() ? rnNone : rnTyping);
+        const QString characters =
+            typed == QLatin1String("\r") ? QStringLiteral("\r\n") : WithCrLf(AdmittedText(typed));
+        if (!characters.isEmpty())
+            Edit(SelStart(), SelEnd() - SelStart(), characters, HasSelection() ? rnNone : rnTyping);
         return;
     }
     case Qt::Key_Backspace:
         if (HasSelection()) {
             DeleteSelection();
         } else if (FCaret > 0) {
-            const std::int32_t from = StepLeft(FCaret);
-            Edit(from, FCaret - from, QByteArray(), rnBackspace);
+            const std::int32_t from = BackspaceFrom(FCaret);
+            Edit(from, FCaret - from, QString(), rnBackspace);
         }
         return;
     case Qt::Key_Delete:
@@ -1060,7 +1202,7 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         if (HasSelection()) {
             DeleteSelection();
         } else if (FCaret < FCore.Size()) {
-            Edit(FCaret, StepRight(FCaret) - FCaret, QByteArray(), rnDelete);
+            Edit(FCaret, StepRight(FCaret) - FCaret, QString(), rnDelete);
         }
         return;
     case Qt::Key_A:
@@ -1083,9 +1225,9 @@ void TTextView::keyPressEvent(QKeyEvent* event)
                         && (c == '\t' || (QChar::isPrint(char32_t(c)) && c != 0x7f)
                             || QChar::category(char32_t(c)) == QChar::Other_Format);
         if (printable) {
-            const QByteArray bytes = WithCrLf(Ansi::Encode(AdmittedText(TypedText(text))));
-            if (!bytes.isEmpty())
-                Edit(SelStart(), SelEnd() - SelStart(), bytes, HasSelection() ? rnNone : rnTyping);
+            const QString characters = WithCrLf(AdmittedText(TypedText(text)));
+            if (!characters.isEmpty())
+                Edit(SelStart(), SelEnd() - SelStart(), characters, HasSelection() ? rnNone : rnTyping);
             return;
         }
     }
@@ -1211,12 +1353,12 @@ void TTextView::mouseDoubleClickEvent(QMouseEvent* event)
     std::int32_t at = hit;
     if (at == end || (at > start && XOfPosition(at) > point.x() - TextOrigin()))
         --at;
-    const TClass kind = ClassOf(FCore.At(at));
+    const TClass kind = ClassOfUnit(FCore.Utf16At(at));
     std::int32_t from = at;
     std::int32_t to = at + 1;
-    while (from > start && ClassOf(FCore.At(from - 1)) == kind)
+    while (from > start && ClassOfUnit(FCore.Utf16At(from - 1)) == kind)
         --from;
-    while (to < end && ClassOf(FCore.At(to)) == kind)
+    while (to < end && ClassOfUnit(FCore.Utf16At(to)) == kind)
         ++to;
     FSelecting = false;
     FAnchor = from;

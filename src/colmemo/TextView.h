@@ -10,9 +10,15 @@
 // and click costs what shows plus the edit's size and the core's index
 // updates, never a walk over the whole text.
 //
-// Positions are the core's: bytes of the Windows-1252 text, a line break
-// (CR LF) counting two. The caret never stands inside a line break: it is
-// one step for the caret keys, Backspace and Delete.
+// Positions are the core's: characters of the text (UTF-16 units, a
+// surrogate pair counting two), a line break (CR LF) counting two. The text
+// is held one byte a character while the code page holds every character,
+// two once one it lacks comes in (see TextCore.h); the view shows and edits
+// either alike, and words the advance table cannot measure are laid out
+// through QTextLayout, each once while it is in a cache. The caret never
+// stands inside a line break or a surrogate pair, and steps over a
+// character with its combining marks, as Qt's edit controls do; Backspace
+// takes one character (a pair whole) before the caret back.
 #include "TextCore.h"
 #include "UndoRecord.h"
 
@@ -27,6 +33,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // Formats for a stretch [start, end) of a display line that is about to be
@@ -48,11 +56,17 @@ public:
     // Windows-1252 bytes; every line break becomes CR LF. The caret goes to
     // the start, the view to the top.
     void SetText(const QByteArray& bytes);
+    // Characters; every line break becomes CR LF.
+    void SetCharacters(const QString& characters);
+    // The text in the code page ('?' where it lacks a character).
     QByteArray Text() const;
     const TTextCore& Core() const { return FCore; }
     // Replaces [pos, pos + removed) by bytes (line breaks as CR LF) as an
     // edit of the user's; the caret goes behind the inserted bytes.
     void Replace(std::int32_t pos, std::int32_t removed, const QByteArray& bytes);
+    void ReplaceCharacters(std::int32_t pos, std::int32_t removed, const QString& characters);
+    // The same with text from outside, as it enters (AdmittedText).
+    void ReplaceAdmitted(std::int32_t pos, std::int32_t removed, const QString& text);
 
     // --- caret and selection ---
     std::int32_t CaretPosition() const { return FCaret; }
@@ -102,7 +116,7 @@ public:
 
     // --- clipboard ---
     // Line breaks leave as LF and enter as CR LF; characters outside the
-    // code page enter as ForeignCharRefs says.
+    // code page enter as Unicode and ForeignCharRefs say.
     void Cut();
     void Copy();
     void Paste();
@@ -128,8 +142,10 @@ public:
     // measuring a character's place.
     void PlaceCaretQuietly(std::int32_t pos, std::int32_t anchor = 0, std::int32_t caret = 0);
 
-    // Typed characters outside the code page enter as decimal character
-    // references while this is set, else as "?".
+    // Characters outside the code page enter as themselves while this is
+    // set (the text of a Unicode document); else as decimal character
+    // references while ForeignCharRefs is set, else as "?".
+    bool Unicode = false;
     bool ForeignCharRefs = false;
 
 signals:
@@ -267,7 +283,7 @@ private:
     // join; any other edit starts a step of its own.
     enum TRun { rnNone, rnTyping, rnBackspace, rnDelete };
     // With `join`, the edit belongs to the step the last one began.
-    void Edit(std::int32_t pos, std::int32_t removed, const QByteArray& bytes, TRun run = rnNone, bool join = false);
+    void Edit(std::int32_t pos, std::int32_t removed, const QString& text, TRun run = rnNone, bool join = false);
     // The text changed in places the view does not know (an undo): the
     // caret goes to `caret`, everything is shown anew.
     void Refresh(std::int32_t caret);
@@ -285,6 +301,9 @@ private:
     void NotifyCaret();
     void DeleteSelection();
     std::int32_t StepLeft(std::int32_t pos) const;
+    // Where Backspace starts: one character back (a surrogate pair whole,
+    // a combining mark alone), or the line break.
+    std::int32_t BackspaceFrom(std::int32_t pos) const;
     std::int32_t StepRight(std::int32_t pos) const;
     std::int32_t WordLeft(std::int32_t pos) const;
     std::int32_t WordRight(std::int32_t pos) const;
@@ -303,8 +322,12 @@ private:
     void SetDropCaret(std::int32_t pos);
     // A drag held near an edge of the view scrolls it that way.
     void DragScroll();
-    // The document's bytes [from, to) as characters.
+    // The document's [from, to) as characters.
     QString Characters(std::int32_t from, std::int32_t to) const;
+    // The run measurer the core asks for words the advance table cannot
+    // measure: laid out as the view lays them out, kept in a cache (a word
+    // typed into is measured again on every key).
+    void MeasureRun(const char16_t* units, std::int32_t count, double* advances);
 
     TTextCore FCore;
     TAdvanceTable FTable;
@@ -316,6 +339,7 @@ private:
     int FLineHeight = 1;
     int FWrapWidth = 0;
     TLineFormatHook FFormatHook;
+    std::unordered_map<std::u16string, std::vector<double>> FRunCache;
 
     std::int32_t FCaret = 0;
     std::int32_t FAnchor = 0;

@@ -103,11 +103,11 @@ public:
     }
 
     // --- editable text ---
-    void deleteText(int start, int end) override { View()->Replace(start, end - start, QByteArray()); }
+    void deleteText(int start, int end) override { View()->ReplaceCharacters(start, end - start, QString()); }
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int start, int end, const QString& text) override
     {
-        View()->Replace(start, end - start, Ansi::Encode(Ansi::Admissible(text, View()->ForeignCharRefs)));
+        View()->ReplaceAdmitted(start, end - start, text);
     }
 };
 

@@ -125,7 +125,7 @@ void TTextView::Cut()
     if (!HasSelection())
         return;
     Copy();
-    Edit(SelStart(), SelEnd() - SelStart(), QByteArray());
+    Edit(SelStart(), SelEnd() - SelStart(), QString());
 }
 
 void TTextView::Paste()
@@ -152,8 +152,7 @@ void TTextView::EnterText(std::int32_t pos, std::int32_t removed, const QString&
     const QString admitted = AdmittedText(text);
     if (admitted.isEmpty())
         return;
-    QByteArray bytes = Ansi::Encode(admitted);
-    Replace(pos, removed, bytes);
+    ReplaceCharacters(pos, removed, admitted);
 }
 
 // --- the primary selection ---
@@ -326,12 +325,12 @@ void TTextView::dropEvent(QDropEvent* event)
             return;
         }
         const std::int32_t from = SelStart();
-        const QByteArray bytes = SelectedText();
-        const std::int32_t length = std::int32_t(bytes.size());
-        Edit(from, length, QByteArray());
+        const QString characters = Characters(from, SelEnd());
+        const std::int32_t length = std::int32_t(characters.size());
+        Edit(from, length, QString());
         if (at > from)
             at -= length;
-        Edit(at, 0, bytes, rnNone, true);
+        Edit(at, 0, characters, rnNone, true);
     } else {
         EnterText(at, 0, text);
     }

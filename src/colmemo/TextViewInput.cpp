@@ -3,6 +3,7 @@
 
 #include "AnsiText.h"
 #include "FontAdvances.h"
+#include "TextUnits.h"
 
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
@@ -10,6 +11,7 @@
 #include <QTextCharFormat>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 // Room kept right of the pre-edit's caret when the view scrolls to it.
@@ -26,7 +28,8 @@ void TTextView::inputMethodEvent(QInputMethodEvent* event)
     const QString commit = event->commitString();
     const bool starting = FPreedit.isEmpty() && !event->preeditString().isEmpty();
     if (!commit.isEmpty() || event->replacementLength() > 0) {
-        const QByteArray bytes = Ansi::NormalizeLineBreaks(Ansi::Encode(AdmittedText(TypedText(commit))));
+        QString characters = AdmittedText(TypedText(commit));
+        characters.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         std::int32_t from = SelStart();
         std::int32_t to = SelEnd();
         if (!HasSelection() && (event->replacementStart() != 0 || event->replacementLength() > 0)) {
@@ -36,8 +39,8 @@ void TTextView::inputMethodEvent(QInputMethodEvent* event)
             from = std::clamp(FCaret + event->replacementStart(), lines.LineStart(line), lines.LineEnd(line));
             to = std::clamp(FCaret + event->replacementStart() + event->replacementLength(), from, lines.LineEnd(line));
         }
-        if (!bytes.isEmpty() || to > from)
-            Edit(from, to - from, bytes, to > from ? rnNone : rnTyping);
+        if (!characters.isEmpty() || to > from)
+            Edit(from, to - from, characters, to > from ? rnNone : rnTyping);
     } else if (starting && HasSelection()) {
         DeleteSelection();
     }
@@ -114,19 +117,7 @@ TTextView::TPreeditLines TTextView::PreeditLines()
     TTextCore scratch;
     scratch.Wrap().SetAdvances(FTable);
     scratch.Wrap().SetMeasurer([this](const char16_t* run, std::int32_t count, double* advances) {
-        // Characters the table lacks, as the view lays them out.
-        QTextLayout layout(QString(reinterpret_cast<const QChar*>(run), count), FLayoutFont, &FDevice);
-        FontAdvances::LayOutLine(layout, 0);
-        const QTextLine l = layout.lineAt(0);
-        for (std::int32_t k = 0; k < count;) {
-            std::int32_t next = k + 1;
-            while (next < count && !layout.isValidCursorPosition(next))
-                ++next;
-            advances[k] = l.cursorToX(next) - l.cursorToX(k);
-            for (std::int32_t j = k + 1; j < next; ++j)
-                advances[j] = 0;
-            k = next;
-        }
+        MeasureRun(run, count, advances);
     });
     scratch.Wrap().SetWrap(true, FWrapWidth);
     scratch.SetText(units.data(), std::int32_t(units.size()));
@@ -189,8 +180,7 @@ TTextView::TStretch TTextView::LayOutRow(std::int32_t row, double left, double r
     const int from = int(std::clamp(qs - c, 0, n));
     const int to = int(std::clamp(qe - c, 0, n));
     TUnits xb = 0;
-    for (std::int32_t i = a; i < b; ++i)
-        xb = FCore.At(i) == '\t' ? (xb / FTab + 1) * FTab : xb + FUnits[(unsigned char)FCore.At(i)];
+    FCore.Wrap().Walk(a, b, xb, std::numeric_limits<TUnits>::max());
     TStretch s = Build(FCore.Wrap().DisplayLineOf(a), a, b, 0, xb, formats, from, to);
     return s;
 }
@@ -217,8 +207,13 @@ QVariant TTextView::inputMethodQuery(Qt::InputMethodQuery query) const
     auto* self = const_cast<TTextView*>(this);
     const TLineIndex& lines = FCore.Lines();
     const std::int32_t line = lines.LineOf(FCaret);
-    const std::int32_t from = std::max(lines.LineStart(line), FCaret - SurroundingChars);
-    const std::int32_t to = std::min(lines.LineEnd(line), FCaret + SurroundingChars);
+    std::int32_t from = std::max(lines.LineStart(line), FCaret - SurroundingChars);
+    std::int32_t to = std::min(lines.LineEnd(line), FCaret + SurroundingChars);
+    // Never half a surrogate pair at either end.
+    if (from > lines.LineStart(line) && TextUnits::IsLowSurrogate(FCore.Utf16At(from)))
+        --from;
+    if (to < lines.LineEnd(line) && to > from && TextUnits::IsHighSurrogate(FCore.Utf16At(to - 1)))
+        ++to;
     const auto inWindow = [&](std::int32_t pos) { return int(std::clamp(pos, from, to) - from); };
     switch (query) {
     case Qt::ImEnabled:

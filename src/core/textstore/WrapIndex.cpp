@@ -277,6 +277,47 @@ TWrapIndex::TUnits TWrapIndex::MeasureUnits(std::int32_t from, std::int32_t to, 
     return x;
 }
 
+std::int32_t TWrapIndex::Walk(std::int32_t from, std::int32_t end, std::int64_t& x, std::int64_t limit) const
+{
+    if (!FTwoBytes) {
+        for (; from < end; ++from) {
+            const TUnits next = Advance(static_cast<unsigned char>(FText.At(from)), x);
+            if (next > limit)
+                break;
+            x = next;
+        }
+        return from;
+    }
+    std::int32_t i = from;
+    // The second half of a pair: its width went with the first.
+    if (i < end && i > 0 && TextUnits::IsLowSurrogate(FUnits.At(i)) && TextUnits::IsHighSurrogate(FUnits.At(i - 1)))
+        ++i;
+    std::int32_t wordLimit = kFirstRunUnits;
+    while (i < end) {
+        const char16_t c = FUnits.At(i);
+        if (c == '\t' || c == ' ' || c == '\r' || c == '\n') {
+            const TUnits next = Advance(static_cast<unsigned char>(c), x);
+            if (next > limit)
+                return i;
+            x = next;
+            wordLimit = kFirstRunUnits;
+            ++i;
+            continue;
+        }
+        const std::int32_t n = std::min(MeasureWord(i, wordLimit), end - i);
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (FRunAdvance[k] == kJoined)
+                continue;
+            const TUnits next = x + FRunAdvance[k];
+            if (next > limit)
+                return i + k;
+            x = next;
+        }
+        i += n;
+    }
+    return std::min(i, end);
+}
+
 std::int32_t TWrapIndex::ChangeStart(std::int32_t pos) const
 {
     if (pos == 0)

@@ -121,6 +121,12 @@ public:
     std::int32_t DisplayLineOf(std::int32_t pos) const { return FWrap ? FDisplay.Find(pos) : FLines.LineOf(pos); }
     // The x of the character at `pos` in its display line.
     double XOf(std::int32_t pos);
+    // From `from` at `x` (64ths of a pixel), over whole characters (a
+    // surrogate pair as one, a word's characters as the measurer gives
+    // them) while the x behind the next one stays at or left of `limit`:
+    // the place it stops at, before `end` or at it; `x` becomes its x. A
+    // view finds the stretch of a line that shows with it.
+    std::int32_t Walk(std::int32_t from, std::int32_t end, std::int64_t& x, std::int64_t limit) const;
 
     // --- computing in parts ---
     // Ranges [first, last) of lines whose display lines are not computed.
