@@ -254,15 +254,20 @@ void tst_LargeFiles::twoMillionEmptyLines()
 // cannot take, before anything of the window changes.
 void tst_LargeFiles::lineTooLongIsRefused()
 {
-#ifdef ZENTARIL_MEMO_VIEW
-    QSKIP("The text view takes lines of any length: it refuses none.");
-#endif
     QByteArray bytes("<p>kurz</p>\r\n");
     bytes += QByteArray(TMemo::MaxLineLength + 1 - 4, 'x') + "</p>";
     bytes += "\r\n<p>kurz</p>";
     WriteFileBytes(Path("lang.htm"), bytes);
     Form1->Neu1Click(nullptr);
     TForm2* doc = Form1->ActiveMDIChild();
+#ifdef ZENTARIL_MEMO_VIEW
+    // The text view takes lines of any length: the same file opens whole.
+    QVERIFY(Guard([&] { doc->DateiLaden(Path("lang.htm")); }));
+    QCOMPARE(P->Ui.Messages.size(), 0);
+    QCOMPARE(doc->Quelltext->Text(), bytes);
+    QCOMPARE(doc->Quelltext->Modified(), false);
+    return;
+#endif
     QTest::keyClicks(doc->Quelltext, "bleibt");
     QVERIFY(!Guard([&] { doc->DateiLaden(Path("lang.htm")); }));
     QCOMPARE(P->Ui.Messages.size(), 1);

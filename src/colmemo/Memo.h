@@ -247,10 +247,8 @@ protected:
     QString AdmittedText(const QString& text) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    bool DragTaken(QDropEvent* event, bool entering) override;
+    void DropTaken(QDropEvent* event) override;
 
 private:
     // Document positions (a line break counts one) and the view's (two).
@@ -265,7 +263,6 @@ private:
     bool FForeignCharRefs = false;
     bool FModified = false;
     bool FSettingText = false;
-    bool FDragTaken = false;
     // The flat copy for searching, made anew after a change.
     QString FFlat;
     bool FFlatValid = false;

@@ -562,42 +562,15 @@ bool TMemo::DragAccepted(QDropEvent* event, TDragState state)
     return accept;
 }
 
-void TMemo::dragEnterEvent(QDragEnterEvent* event)
+bool TMemo::DragTaken(QDropEvent* event, bool entering)
 {
-    FDragTaken = DragAccepted(event, dsDragEnter);
-    if (FDragTaken)
-        event->acceptProposedAction();
-    else
-        TTextView::dragEnterEvent(event);
+    return DragAccepted(event, entering ? dsDragEnter : dsDragMove);
 }
 
-void TMemo::dragMoveEvent(QDragMoveEvent* event)
+// A taken drop neither moves the caret nor takes the focus: the handler
+// decides what happens.
+void TMemo::DropTaken(QDropEvent* event)
 {
-    FDragTaken = DragAccepted(event, dsDragMove);
-    if (FDragTaken)
-        event->acceptProposedAction();
-    else
-        TTextView::dragMoveEvent(event);
-}
-
-void TMemo::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    if (FDragTaken) {
-        FDragTaken = false;
-        event->accept();
-        return;
-    }
-    TTextView::dragLeaveEvent(event);
-}
-
-void TMemo::dropEvent(QDropEvent* event)
-{
-    if (!FDragTaken) {
-        TTextView::dropEvent(event);
-        return;
-    }
-    FDragTaken = false;
-    event->acceptProposedAction();
     if (OnDragDrop) {
         const QPoint at = event->position().toPoint();
         OnDragDrop(this, event->source(), at.x(), at.y());
