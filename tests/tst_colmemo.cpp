@@ -596,9 +596,6 @@ void TestColMemo::wordWrapAndResizeKeepColours()
 
 void TestColMemo::onDrawKeyDrawsKeywords()
 {
-#ifdef ZENTARIL_MEMO_VIEW
-    QSKIP("OnDrawKey is not on the text view yet: the engine's drawing at points is not replayed there.");
-#endif
     TMemoWindow w;
     TColorRule* keywords = w.Memo->ColorRules()->Add();
     keywords->KeyDrawingType = dtKeyShow;
@@ -624,7 +621,9 @@ void TestColMemo::onDrawKeyDrawsKeywords()
     QCOMPARE(rects.last().height(), QFontMetrics(w.Memo->font()).height());
     QVERIFY(w.Share(image, 5, QColor(255, 0, 255)) > 0.5);
     QVERIFY(w.Share(image, 6, QColor(255, 0, 255)) > 0.5);
-    QCOMPARE(w.Share(image, 4, QColor(255, 0, 255)), 0.0);
+    // Nothing before the key; cells measured in whole pixels from
+    // fractional advances may share their border column.
+    QVERIFY(w.Share(image, 4, QColor(255, 0, 255)) <= 1.0 / w.Cell(4).width());
 }
 
 // A handler that leaves the canvas bold makes the keys after it be drawn by
@@ -633,9 +632,6 @@ void TestColMemo::onDrawKeyDrawsKeywords()
 // outside the code page.
 void TestColMemo::ownFontDrawsTheDocumentsCharacters()
 {
-#ifdef ZENTARIL_MEMO_VIEW
-    QSKIP("OnDrawKey is not on the text view yet: the engine's drawing at points is not replayed there.");
-#endif
     QTemporaryDir dir;
     auto paint = [&](const QString& value, QImage& image, int& at) {
         TMemoWindow w;

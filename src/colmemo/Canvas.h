@@ -48,6 +48,16 @@ public:
     virtual QString Characters(std::int32_t index, std::int32_t length) = 0;
 };
 
+class TCanvas;
+
+// Canvas comes with the memo's font, the font colour set to the key's colour
+// and the brush colour set to the memo's background; PKey is the key's text;
+// Rect spans the key on its line; KColor is the plain text colour. The
+// handler runs while a paint collects the keys; what it draws on Canvas
+// appears over the plain text of that paint.
+using TKeyDrawEvent = std::function<void(TCanvas& Canvas, const QString& PKey,
+                                         const QRect& Rect, TColor KColor)>;
+
 class TCanvas : public TPaintCanvas {
 public:
     // Bound to the control whose palette resolves system colours.

@@ -22,13 +22,6 @@ class TViewColours;
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using THotSpotClickEvent = std::function<void(QObject* Sender, const QString& SRC)>;
-// Canvas comes with the memo's font, the font colour set to the key's colour
-// and the brush colour set to the memo's background; PKey is the key's text;
-// Rect spans the key on its line; KColor is the plain text colour. The
-// handler runs while a paint collects the keys; what it draws on Canvas
-// appears over the plain text of that paint.
-using TKeyDrawEvent = std::function<void(TCanvas& Canvas, const QString& PKey,
-                                         const QRect& Rect, TColor KColor)>;
 
 class TColorMemo : public TMemo, public TKeyOwner {
     Q_OBJECT

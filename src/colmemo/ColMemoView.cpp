@@ -23,6 +23,7 @@ TColorMemo::TColorMemo(QWidget* owner)
     : TMemo(owner), FColours(std::make_unique<TViewColours>(*this, this)), FDrawCanvas(std::make_unique<TCanvas>(this))
 {
     RegisterHotSpotCursor();
+    FColours->DrawKeysWith(&OnDrawKey);
     viewport()->setMouseTracking(true);
     connect(this, &TMemo::TextChanged, this, &TColorMemo::ChangeTest);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,

@@ -386,6 +386,12 @@ void TTextView::SetFormatHook(TLineFormatHook hook)
     viewport()->update();
 }
 
+void TTextView::SetOverpaintHook(std::function<void(QPainter&)> hook)
+{
+    FOverpaintHook = std::move(hook);
+    viewport()->update();
+}
+
 // --- layout ---
 
 TTextView::TStretch TTextView::LayOut(std::int32_t d, double left, double right, bool formats, bool preedit)
@@ -779,6 +785,11 @@ void TTextView::paintEvent(QPaintEvent* event)
         }
         if (x >= 0)
             painter.fillRect(QRectF(std::floor(origin + x), y, 1, FLineHeight), palette().color(QPalette::Text));
+    }
+    if (FOverpaintHook) {
+        painter.save();
+        FOverpaintHook(painter);
+        painter.restore();
     }
 }
 

@@ -37,6 +37,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QPainter;
+
 // Formats for a stretch [start, end) of a display line that is about to be
 // painted, counted from `start`; they go into its layout, so the text is
 // drawn once in its colours.
@@ -84,6 +86,9 @@ public:
     void SetWordWrap(bool on);
     // The hook that colours the visible lines.
     void SetFormatHook(TLineFormatHook hook);
+    // Draws over the text at the end of each paint (the painter is clipped
+    // to what is being painted).
+    void SetOverpaintHook(std::function<void(QPainter&)> hook);
     // The display line at the top of the view.
     std::int32_t TopDisplayLine() const;
     // Whole display lines the view shows (at least one).
@@ -97,6 +102,8 @@ public:
     // The position whose character lies under the viewport point (the
     // nearest edge between characters).
     std::int32_t PositionAt(const QPoint& point);
+    // The x of a position in its display line, from the text's x 0.
+    double XOfPosition(std::int32_t pos);
     // Scrolls so that the caret shows.
     void EnsureCaretVisible();
 
@@ -263,7 +270,6 @@ private:
     // column): a line that goes on in the next display line ends before its
     // last character.
     std::int32_t PositionInLine(std::int32_t d, double x);
-    double XOfPosition(std::int32_t pos);
 
     // Wrapping: the lines around `pos` (and as many as fill the view from
     // the top) are computed first, the rest while idle. True when any line
@@ -339,6 +345,7 @@ private:
     int FLineHeight = 1;
     int FWrapWidth = 0;
     TLineFormatHook FFormatHook;
+    std::function<void(QPainter&)> FOverpaintHook;
     std::unordered_map<std::u16string, std::vector<double>> FRunCache;
 
     std::int32_t FCaret = 0;

@@ -1,6 +1,7 @@
 #include "ViewColours.h"
 
 #include "Canvas.h"
+#include "AnsiText.h"
 #include "TextView.h"
 
 #include <QEvent>
@@ -37,13 +38,17 @@ public:
     }
     // The x is the row's left edge: the recorder takes the runs by their
     // positions, so no one measures where in the row a character stands.
+    // Where a handler draws keys itself, it is told where they stand.
     TPaintPoint PosFromChar(std::int32_t index) override
     {
         if (index < 0 || index >= FView.Core().Size())
             return {};
         const std::int32_t d = Wrap().DisplayLineOf(index);
-        return {FView.TextOrigin(), RowTop(d)};
+        const double x = Measured ? FView.XOfPosition(index) : 0.0;
+        return {FView.TextOrigin() + std::int32_t(x), RowTop(d)};
     }
+    bool Measured = false;
+
     std::int32_t ClientBottom() override { return FView.viewport()->height(); }
     std::int32_t LineHeight() override { return FView.LineHeight(); }
     std::int32_t SelStart() override { return FView.SelStart(); }
@@ -133,6 +138,50 @@ private:
     bool FUnderline = false;
 };
 
+// While a key-drawing handler is set: the canvas the handler draws on,
+// keeping its drawing until the view has painted the text. What the engine
+// colours in the view's own font becomes runs, as with the recorder; in a
+// style the handler left (bold, say) the canvas draws the document's
+// characters itself, over the text.
+class TViewColours::TKeyCanvas : public TCanvas, private TGlyphSource {
+public:
+    TKeyCanvas(TTextView& view, std::vector<TRun>& runs) : TCanvas(&view), FView(view), FRuns(runs)
+    {
+        SetGlyphSource(this);
+    }
+
+    void Begin()
+    {
+        SetFont(FView.font());
+        SetFontStyle(0);
+        SetFontColor(clWindowText);
+        SetBrushColor(clWindow);
+        BeginRecording();
+    }
+
+    void TextOutAt(std::int32_t index, std::int32_t x, std::int32_t y, const char* text,
+                   std::int32_t length) override
+    {
+        if (length <= 0)
+            return;
+        if (Font() == FView.font() && (FontStyle() & ~fsUnderline) == 0) {
+            FRuns.push_back({index, index + length, FontColor(), BrushColor(), Underline()});
+            return;
+        }
+        TCanvas::TextOutAt(index, x, y, text, length);
+    }
+
+private:
+    bool LaidOut(std::int32_t, std::int32_t, const QRect&, TLaidOutText&) override { return false; }
+    QString Characters(std::int32_t index, std::int32_t length) override
+    {
+        return FView.CharactersOf(index, index + length);
+    }
+
+    TTextView& FView;
+    std::vector<TRun>& FRuns;
+};
+
 TViewColours::TViewColours(TTextView& view, TKeyOwner* owner)
     : FView(view),
       FAlive(&view),
@@ -140,13 +189,18 @@ TViewColours::TViewColours(TTextView& view, TKeyOwner* owner)
       FHotSpot(std::make_unique<THotSpot>()),
       FPainter(std::make_unique<TKeyPainter>(owner ? *owner : *this, *FRules, *FHotSpot)),
       FControl(std::make_unique<TControl>(view)),
-      FRecorder(std::make_unique<TRecorder>(FRuns))
+      FRecorder(std::make_unique<TRecorder>(FRuns)),
+      FKeyCanvas(std::make_unique<TKeyCanvas>(view, FRuns))
 {
     // Before the view paints, not while it lays the lines out: the engine
     // runs once per paint, over all the lines that show.
     view.viewport()->installEventFilter(this);
     view.SetFormatHook([this](std::int32_t, std::int32_t start, std::int32_t end,
                               QVector<QTextLayout::FormatRange>& formats) { Formats(start, end, formats); });
+    view.SetOverpaintHook([this](QPainter& painter) {
+        if (FControl->Measured && FKeyCanvas->Recording())
+            FKeyCanvas->Replay(painter);
+    });
     connect(&view, &TTextView::TextChangedAt, this,
             [this](std::int32_t pos) { FPainter->TextChanged(pos); });
     connect(&view, &TTextView::TextEdited, this, &TViewColours::Edited);
@@ -158,6 +212,7 @@ TViewColours::~TViewColours()
         return;
     FView.viewport()->removeEventFilter(this);
     FView.SetFormatHook(nullptr);
+    FView.SetOverpaintHook(nullptr);
 }
 
 void TViewColours::SetColorRules(const TPersistent& rules)
@@ -183,7 +238,20 @@ void TViewColours::Refresh()
 {
     FRuns.clear();
     FPainter->RedrawAlways = RedrawAlways;
-    FPainter->RedrawKeys(*FControl, *FRecorder, false);
+    const bool drawer = FKeyDrawer && *FKeyDrawer;
+    FControl->Measured = drawer;
+    if (!drawer) {
+        FPainter->OnDrawKey = nullptr;
+        FPainter->RedrawKeys(*FControl, *FRecorder, false);
+    } else {
+        FPainter->OnDrawKey = [this](TPaintCanvas& canvas, const char* key, std::int32_t length,
+                                     const TPaintRect& r, TColor kColor) {
+            (*FKeyDrawer)(static_cast<TCanvas&>(canvas), Ansi::Decode(key, length),
+                          QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), kColor);
+        };
+        FKeyCanvas->Begin();
+        FPainter->RedrawKeys(*FControl, *FKeyCanvas, false);
+    }
     std::sort(FRuns.begin(), FRuns.end(), [](const TRun& a, const TRun& b) { return a.From < b.From; });
 }
 

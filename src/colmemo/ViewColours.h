@@ -7,6 +7,7 @@
 // The engine's questions are answered from the view's text core: display
 // lines, their starts and the text lines around them cost a lookup in the
 // core's indexes, never a walk over the text.
+#include "Canvas.h"
 #include "ColorRules.h"
 #include "ColorTypes.h"
 #include "HotSpot.h"
@@ -39,6 +40,12 @@ public:
     THotSpot* HotSpot() const { return FHotSpot.get(); }
     void SetHotSpot(const TPersistent& hotSpot);
     bool RedrawAlways = false;
+    // The handler that draws the keywords of rules that show their keys
+    // (its owner keeps it; each paint looks whether it is set). While it is,
+    // the keys it is given are its to draw over the text, after the view's
+    // paint, and the engine's other drawing in a style of the handler's
+    // goes over the text the same way.
+    void DrawKeysWith(const TKeyDrawEvent* handler) { FKeyDrawer = handler; }
 
     // A run of equal colours over whole-text positions [From, To).
     struct TRun {
@@ -61,6 +68,7 @@ protected:
 private:
     class TControl;
     class TRecorder;
+    class TKeyCanvas;
     void Formats(std::int32_t start, std::int32_t end, QVector<QTextLayout::FormatRange>& formats) const;
     void Edited();
 
@@ -71,6 +79,8 @@ private:
     std::unique_ptr<TKeyPainter> FPainter;
     std::unique_ptr<TControl> FControl;
     std::unique_ptr<TRecorder> FRecorder;
+    const TKeyDrawEvent* FKeyDrawer = nullptr;
+    std::unique_ptr<TKeyCanvas> FKeyCanvas;
     std::vector<TRun> FRuns;
     // The line count and text end after the last edit: one character more
     // on as many lines leaves the other lines' colours as they were.
