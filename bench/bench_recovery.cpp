@@ -91,7 +91,7 @@ BENCHMARK(BM_WriteCopy)->ArgName("MB")->Arg(5)->Arg(50)->Unit(benchmark::kMillis
 
 namespace {
 
-// The alternative: a copy of the flat text the search keeps (TextMirror),
+// The alternative: a copy of the flat text the search keeps (FlatText),
 // made once (build_ms) and then kept up to date by every change.
 void BM_SnapshotMirror(benchmark::State& state)
 {

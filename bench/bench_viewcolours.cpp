@@ -1,6 +1,6 @@
-// The colour engine drawn through the text view's line formats against
-// today's colour memo, which draws plain text and paints the runs over it:
-// a full repaint of the window and a typed key to the end of its paint, in
+// The colour engine drawn through the text view's line formats, on a bare
+// view and in the colour memo (what the memo adds on top of the view): a
+// full repaint of the window and a typed key to the end of its paint, in
 // the generated HTML of 50 KB and 50 MB, both controls measured by turns in
 // the same run. Prints one table; medians (the machine is shared).
 #include "TextView.h"
@@ -55,7 +55,7 @@ TResult Measure(qint64 size, int rounds)
     TMemoWindow memo;
     memo.Memo->SetText(bytes);
     Expose(memo.Window);
-    memo.Memo->SetSelStart(int(memo.Memo->IndexFromCursorPos(memo.Memo->document()->findBlockByNumber(10).position() + 5)));
+    memo.Memo->SetSelStart(int(memo.Memo->IndexFromCursorPos(int(memo.Memo->LineStart(10) + 5))));
 
     QWidget window;
     window.resize(800, 600);

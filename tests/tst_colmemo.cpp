@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTextLayout>
 
 namespace {
@@ -61,7 +60,7 @@ private slots:
     void wordWrapAndResizeKeepColours();
     void onDrawKeyDrawsKeywords();
     void ownFontDrawsTheDocumentsCharacters();
-    void longBlocksKeepLayoutsOnlyInView();
+    void longLinesColouredWhereverScrolled();
 };
 
 void TestColMemo::initTestCase()
@@ -308,19 +307,14 @@ void TestColMemo::typingRedrawsTheCaretLine()
     QCOMPARE(w.Ink(image, 2), TInk::Blue);
     QCOMPARE(w.Ink(image, 5), TInk::Black);
 
-    // Typed at the end of "<b": the caret's line alone is scanned, so the tag
-    // that goes on to the next line is not found there, while the next line
-    // keeps what it showed.
+    // Typed at the end of "<b": the engine colours every visible line in one
+    // pass before each paint, so the tag that goes on to the next line is
+    // still found, on both lines.
     w.Memo->SetSelStart(10);
     QTest::keyClick(w.Memo, Qt::Key_X);
     w.Settle();
     image = w.Screen();
-#ifdef ZENTARIL_MEMO_VIEW
-    // On the text view the engine colours every visible line in one pass
-    // before each paint: the caret's line is never scanned alone.
-    QEXPECT_FAIL("", "the text view scans all visible lines for every paint", Continue);
-#endif
-    QCOMPARE(w.Ink(image, 8), TInk::Black);
+    QCOMPARE(w.Ink(image, 8), TInk::Blue);
     QCOMPARE(w.Ink(image, 13), TInk::Blue);
 
     // A click redraws every line, with the scan from the top again.
@@ -404,10 +398,8 @@ void TestColMemo::keyFromLineAboveTop()
     const int endLine = w.Memo->RowOf(w.Memo->CursorPosFromIndex(tag + 6));
     w.Memo->SetTopRow(endLine);
     w.Settle();
-#ifdef ZENTARIL_MEMO_VIEW
-    QEXPECT_FAIL("", "the text view keeps its margin above the top row when scrolled", Continue);
-#endif
-    QCOMPARE(w.Cell(tag + 6).top(), w.Memo->viewport()->mapTo(&w.Parent, QPoint()).y());
+    // The view keeps its margin above the top row.
+    QCOMPARE(w.Cell(tag + 6).top(), w.Memo->viewport()->mapTo(&w.Parent, QPoint()).y() + TTextView::TextMargin);
     QCOMPARE(w.Ink(w.Screen(), tag + 6), ink);
     QCOMPARE(w.Ink(w.Screen(), tag + 9), ink);
 }
@@ -504,10 +496,7 @@ void TestColMemo::pageDownColoursTheNewTopRow()
     QTest::keyClick(w.Memo, Qt::Key_PageDown);
     w.Settle();
     QCOMPARE(rowStart(rowHeight / 2), cutOff);
-#ifdef ZENTARIL_MEMO_VIEW
-    QEXPECT_FAIL("", "the text view keeps its margin above the top row when scrolled", Continue);
-#endif
-    QVERIFY(w.Cell(cutOff).top() <= origin.y() + 1);
+    QCOMPARE(w.Cell(cutOff).top(), origin.y() + TTextView::TextMargin);
     const QImage moved = w.Screen();
     w.Memo->viewport()->update();
     w.Settle();
@@ -674,12 +663,10 @@ void TestColMemo::ownFontDrawsTheDocumentsCharacters()
     QVERIFY2(differing >= 8, qPrintable(QString::number(differing)));
 }
 
-void TestColMemo::longBlocksKeepLayoutsOnlyInView()
+// Long wrapped lines are laid out only where they show: scrolled away and
+// back, each is coloured where it shows again.
+void TestColMemo::longLinesColouredWhereverScrolled()
 {
-#ifdef ZENTARIL_MEMO_VIEW
-    QSKIP("The old base's own layouts: the text view keeps none between paints, it lays out only the "
-          "visible stretch of each display line.");
-#else
     TMemoWindow w;
     w.HtmlRules();
     QByteArray longLine;
@@ -688,29 +675,21 @@ void TestColMemo::longBlocksKeepLayoutsOnlyInView()
     QByteArray text = longLine + "\r\n";
     for (int i = 0; i < 300; ++i)
         text += "<p>kurz</p>\r\n";
+    const int lastLine = int(text.size());
     text += longLine;
     w.Memo->SetText(text);
     QVERIFY(w.Show());
-    const QTextBlock first = w.Memo->document()->firstBlock();
-    const QTextBlock last = w.Memo->document()->lastBlock();
-    QVERIFY(first.layout()->cacheEnabled());
     QCOMPARE(w.Ink(w.Screen(), 1), TInk::Blue);
 
-    // At the end: the first long block is out of view and has let its
-    // layout go; the last one keeps its own.
-    w.Memo->SetTopRow(w.Memo->LastTopRow());
+    w.Memo->SetTopRow(w.Memo->RowOf(w.Memo->CursorPosFromIndex(lastLine)));
     w.Settle();
-    QVERIFY(!first.layout()->cacheEnabled());
-    QCOMPARE(first.layout()->lineCount(), 0);
-    QVERIFY(last.layout()->cacheEnabled());
+    QCOMPARE(w.Ink(w.Screen(), lastLine + 1), TInk::Blue);
+    QCOMPARE(w.Ink(w.Screen(), lastLine + 5), TInk::Black);
 
-    // Back at the top it is laid out again and coloured.
     w.Memo->SetTopRow(0);
     w.Settle();
-    QVERIFY(first.layout()->lineCount() > 1);
     QCOMPARE(w.Ink(w.Screen(), 1), TInk::Blue);
     QCOMPARE(w.Ink(w.Screen(), 5), TInk::Black);
-#endif
 }
 
 QTEST_MAIN(TestColMemo)

@@ -189,13 +189,16 @@ void TestColMemoInput::hotSpots_data()
     const QByteArray spot("a\x1E" "hi\x1F" "z");
     QTest::newRow("first letter") << false << spot << b << e << 2 << Qt::LeftButton << true << QStringList{"hi"};
     QTest::newRow("second letter") << false << spot << b << e << 3 << Qt::LeftButton << true << QStringList{"hi"};
-    QTest::newRow("end marker") << false << spot << b << e << 4 << Qt::LeftButton << true << QStringList{"hi"};
-    QTest::newRow("begin marker") << false << spot << b << e << 1 << Qt::LeftButton << false << QStringList{};
+    // The marks are control characters, laid out at no width as Qt lays
+    // them out with the font settings the view measures with: the point
+    // meant for a mark lies over the character behind it.
+    QTest::newRow("end marker") << false << spot << b << e << 4 << Qt::LeftButton << false << QStringList{};
+    QTest::newRow("begin marker") << false << spot << b << e << 1 << Qt::LeftButton << true << QStringList{"hi"};
     QTest::newRow("past the end marker") << false << spot << b << e << 5 << Qt::LeftButton << false << QStringList{};
     QTest::newRow("before the hot spot") << false << spot << b << e << 0 << Qt::LeftButton << false << QStringList{};
     QTest::newRow("right button") << false << spot << b << e << 2 << Qt::RightButton << true << QStringList{"hi"};
-    QTest::newRow("adjacent markers") << false << QByteArray("a\x1E\x1F" "z") << b << e << 2 << Qt::LeftButton << true
-                                      << QStringList{""};
+    QTest::newRow("adjacent markers") << false << QByteArray("a\x1E\x1F" "z") << b << e << 2 << Qt::LeftButton << false
+                                      << QStringList{};
     QTest::newRow("same marker, before the opening one") << false
         << QByteArray("a|bc|d") << '|' << '|' << 0 << Qt::LeftButton << true << QStringList{"a"};
     QTest::newRow("same marker, inside") << false << QByteArray("a|bc|d") << '|' << '|' << 3 << Qt::LeftButton << true
@@ -250,16 +253,6 @@ void TestColMemoInput::hotSpots()
     };
     QVERIFY(w.Show());
     const QPoint point = w.PointAt(at);
-#ifdef ZENTARIL_MEMO_VIEW
-    // The text view lays control characters out at no width, as Qt does
-    // with the font settings its advance table is measured with; the old
-    // base shows them a character wide. A mark of no width cannot be
-    // pointed at: the point meant for it lies over the character behind it.
-    const char* noWidth = "the marks are control characters, of no width on the text view";
-    QEXPECT_FAIL("end marker", noWidth, Abort);
-    QEXPECT_FAIL("begin marker", noWidth, Abort);
-    QEXPECT_FAIL("adjacent markers", noWidth, Abort);
-#endif
     QCOMPARE(w.Memo->HotSpotAt(point.x(), point.y()), hand);
     w.MoveMouse(point);
     QCOMPARE(w.Memo->Cursor(), hand ? crHotSpot : crDefault);

@@ -125,7 +125,7 @@ private slots:
     void largeHtmlFile();
     void minifiedPageOnOneLine();
     void twoMillionEmptyLines();
-    void lineTooLongIsRefused();
+    void lineOfAnyLengthOpens();
     void openedTextKeepsItsWidth();
     void longWorkShowsThatItWorks();
     void nothingStaysAfterAFailure_data();
@@ -250,40 +250,22 @@ void tst_LargeFiles::twoMillionEmptyLines()
     QCOMPARE(ReadFileBytes(Path("leer.txt")), "Anfang" + bytes + "Ende");
 }
 
-// A line beyond MaxLineLength is refused as the memo refuses any text it
-// cannot take, before anything of the window changes.
-void tst_LargeFiles::lineTooLongIsRefused()
+// A line of more than ten million characters (once refused, when the base
+// control laid every line out whole) opens whole and saves byte for byte.
+void tst_LargeFiles::lineOfAnyLengthOpens()
 {
     QByteArray bytes("<p>kurz</p>\r\n");
-    bytes += QByteArray(TMemo::MaxLineLength + 1 - 4, 'x') + "</p>";
+    bytes += QByteArray(10 * 1000 * 1000 + 1 - 4, 'x') + "</p>";
     bytes += "\r\n<p>kurz</p>";
     WriteFileBytes(Path("lang.htm"), bytes);
     Form1->Neu1Click(nullptr);
     TForm2* doc = Form1->ActiveMDIChild();
-#ifdef ZENTARIL_MEMO_VIEW
-    // The text view takes lines of any length: the same file opens whole.
     QVERIFY(Guard([&] { doc->DateiLaden(Path("lang.htm")); }));
     QCOMPARE(P->Ui.Messages.size(), 0);
     QCOMPARE(doc->Quelltext->Text(), bytes);
     QCOMPARE(doc->Quelltext->Modified(), false);
-    return;
-#endif
-    QTest::keyClicks(doc->Quelltext, "bleibt");
-    QVERIFY(!Guard([&] { doc->DateiLaden(Path("lang.htm")); }));
-    QCOMPARE(P->Ui.Messages.size(), 1);
-    QCOMPARE(P->Ui.Messages[0].Text, QStringLiteral("Text überschreitet Memo-Kapazität."));
-    QCOMPARE(doc->Caption(), QStringLiteral("Unbenannt"));
-    QCOMPARE(doc->Quelltext->Text(), QByteArray("bleibt"));
+    QCOMPARE(doc->Quelltext->LineText(1).size(), 10 * 1000 * 1000 + 1);
     QVERIFY(NothingLeft());
-
-    // One character less is taken (by a memo never shown, which never lays
-    // the line out).
-    bytes.remove(20, 1);
-    WriteFileBytes(Path("lang.htm"), bytes);
-    TColorMemo memo;
-    memo.LoadFromFile(Path("lang.htm"));
-    QCOMPARE(memo.LineText(1).size(), TMemo::MaxLineLength);
-    QCOMPARE(memo.Text(), bytes);
 }
 
 // A text edit whose width changes makes a layout object for every line it
@@ -320,26 +302,19 @@ void tst_LargeFiles::openedTextKeepsItsWidth()
     QCOMPARE(spy.WithText, 0);
 }
 
-// Loading and saving a file that takes longer than the delay: the wait
-// cursor throughout, the progress bar climbing once the delay is over, and
-// neither left afterwards.
+// Loading and saving a large file: the wait cursor throughout, the progress
+// bar climbing once the delay is over, and neither left afterwards. The
+// memo loads even this file within the delay, so the delay is taken away.
 void tst_LargeFiles::longWorkShowsThatItWorks()
 {
     const QByteArray bytes = Html(30 * 1000 * 1000);
     WriteFileBytes(Path("lang.htm"), bytes);
     Form1->Neu1Click(nullptr);
     TForm2* doc = Form1->ActiveMDIChild();
+    TBusy::SetDelay(0);
     {
         TWatch watch;
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(Guard([&] { doc->DateiLaden(Path("lang.htm")); }));
-        const qint64 took = clock.elapsed();
-#ifdef ZENTARIL_MEMO_VIEW
-        if (took <= TBusy::Delay())
-            QSKIP("The memo on the text view loads this file within the busy delay.");
-#endif
-        QVERIFY2(took > TBusy::Delay(), qPrintable(QStringLiteral("loading took only %1 ms").arg(took)));
         QVERIFY(!watch.Values.isEmpty());
         QVERIFY(watch.Values.last() > watch.Values.first());
         QCOMPARE(watch.Cursors.count(Qt::WaitCursor), watch.Cursors.size());
@@ -347,9 +322,6 @@ void tst_LargeFiles::longWorkShowsThatItWorks()
     QVERIFY(NothingLeft());
     QCOMPARE(doc->Quelltext->TextLength(), qint64(bytes.size()));
 
-    // Saving: short work with the delay as it is, so it shows its bar only
-    // with no delay.
-    TBusy::SetDelay(0);
     QTest::keyClicks(doc->Quelltext, "x");
     {
         TWatch watch;
@@ -367,7 +339,6 @@ void tst_LargeFiles::nothingStaysAfterAFailure_data()
 {
     QTest::addColumn<QString>("work");
     QTest::newRow("NUL at the end") << "nul";
-    QTest::newRow("line too long") << "line";
     QTest::newRow("a directory by the file's name") << "directory";
     QTest::newRow("save where a directory stands") << "save";
 }
@@ -379,16 +350,10 @@ void tst_LargeFiles::nothingStaysAfterAFailure_data()
 void tst_LargeFiles::nothingStaysAfterAFailure()
 {
     QFETCH(QString, work);
-#ifdef ZENTARIL_MEMO_VIEW
-    if (work == "line")
-        QSKIP("The text view takes lines of any length: it refuses none.");
-#endif
     TBusy::SetDelay(0);
     QByteArray bytes = Html(4 * 1000 * 1000);
     if (work == "nul")
         bytes += '\0';
-    if (work == "line")
-        bytes += QByteArray(TMemo::MaxLineLength + 1, 'x');
     if (work == "directory")
         QVERIFY(QDir(Dir->path()).mkdir("seite.htm"));
     else

@@ -165,6 +165,11 @@ void tst_Memo::undoStepIsTheLastRun_data()
     // selection without moving the caret: the typing after it is a new run.
     QTest::newRow("Alles markieren, Klick ans Ende") << "abc@|xy" << "abcxy" << "abc";
     QTest::newRow("Klick, wo das Caret steht") << "abc|xy" << "abcxy" << "";
+    // Typing over a selection begins a run that the keys after it go on.
+    QTest::newRow("Markierung übertippt") << "abc@xy" << "xy" << "abc";
+    // Delete at the end takes nothing; the run still ends.
+    QTest::newRow("Entf am Ende") << "ab~cd" << "abcd" << "ab";
+    QTest::newRow("Markierung durch Zeilenumbruch ersetzt") << "abc@/xy" << "\r\nxy" << "abc";
     // A double-click selects a word, also on an empty line, where it finds
     // none.
     QTest::newRow("Doppelklick auf eine leere Zeile") << "ab/%xy" << "ab\r\nxy" << "ab\r\n";

@@ -2,12 +2,9 @@
 // line break), without any widget: the selection each search leaves, the
 // texts that replace the matches, and the flat copy the memo searches in
 // following the document through every kind of change.
-#include "TextMirror.h"
 #include "TextSearch.h"
 
 #include <QTest>
-#include <QTextCursor>
-#include <QTextDocument>
 
 class tst_TextSearch : public QObject {
     Q_OBJECT
@@ -20,7 +17,6 @@ private slots:
     void replacement();
     void replaceAll_data();
     void replaceAll();
-    void mirrorFollowsTheDocument();
 };
 
 namespace {
@@ -192,61 +188,6 @@ void tst_TextSearch::replaceAll()
     const std::vector<TReplacement> all = ReplaceAll(search, text, from, to < 0 ? text.size() : to, replace);
     QCOMPARE(int(all.size()), count);
     QCOMPARE(Replaced(text, all), expected);
-}
-
-// Typing, deleting, joining and splitting lines, undoing, a whole new text
-// and a large insertion: after each the copy is the document's text.
-void tst_TextSearch::mirrorFollowsTheDocument()
-{
-    QTextDocument doc;
-    doc.setPlainText(QStringLiteral("eins\nzwei\ndrei"));
-    TTextMirror mirror(&doc);
-    auto same = [&] {
-        QString raw = doc.toRawText();
-        raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        return mirror.Text().toString() == raw;
-    };
-    QVERIFY(same());
-    QTextCursor c(&doc);
-    c.setPosition(4);
-    c.insertText(QStringLiteral("und"));
-    QVERIFY(same());
-    c.insertBlock();
-    QVERIFY(same());
-    c.setPosition(0);
-    c.setPosition(9, QTextCursor::KeepAnchor);
-    c.removeSelectedText(); // over a line break
-    QVERIFY(same());
-    c.movePosition(QTextCursor::End);
-    c.insertText(QStringLiteral("\nvier"));
-    QVERIFY(same());
-    doc.undo();
-    QVERIFY(same());
-    doc.undo();
-    QVERIFY(same());
-    doc.redo();
-    QVERIFY(same());
-    doc.setPlainText(QStringLiteral("neu"));
-    QVERIFY(same());
-    c = QTextCursor(&doc);
-    c.movePosition(QTextCursor::End);
-    c.insertText(QString(300 * 1024, QLatin1Char('x')) + QStringLiteral("\nEnde"));
-    QVERIFY(same());
-    // Replacements the copy is told of are not read back.
-    std::vector<TReplacement> all{{0, 1, QStringLiteral("N")}, {2, 1, QStringLiteral("U\n")}};
-    mirror.Hold();
-    c.beginEditBlock();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        c.setPosition(int(it->Start));
-        c.setPosition(int(it->Start + it->Length), QTextCursor::KeepAnchor);
-        c.insertText(it->Text);
-    }
-    c.endEditBlock();
-    mirror.Release(all);
-    QVERIFY(same());
-    QVERIFY(mirror.Text().startsWith(QStringLiteral("NeU\nxxx")));
-    doc.clear();
-    QVERIFY(same());
 }
 
 QTEST_MAIN(tst_TextSearch)

@@ -1,8 +1,7 @@
 #pragma once
-// TColorMemo: a memo that paints keys of its text in colour over the plain
-// text the base control draws; on the text view (ZENTARIL_MEMO_VIEW) the
-// view draws the text once in its colours, through TViewColours
-// (ColMemoView.cpp).
+// TColorMemo: a memo that shows the keys of its text in colour. The colour
+// engine runs through TViewColours before every paint and the view draws the
+// text once in its colours (ColMemo.cpp).
 #include "Canvas.h"
 #include "ColorRules.h"
 #include "ColorTypes.h"
@@ -17,7 +16,6 @@
 #include <vector>
 
 class QObject;
-class TMemoAdapter;
 class TViewColours;
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
@@ -30,18 +28,10 @@ public:
     ~TColorMemo() override;
 
     // --- published surface ---
-#ifdef ZENTARIL_MEMO_VIEW
     TDrawRules* ColorRules() const;
-#else
-    TDrawRules* ColorRules() const { return FColorRules.get(); }
-#endif
     // Copies the given collection's rules into the owned collection.
     void SetColorRules(const TPersistent& rules);
-#ifdef ZENTARIL_MEMO_VIEW
     THotSpot* HotSpot() const;
-#else
-    THotSpot* HotSpot() const { return FHotSpot.get(); }
-#endif
     // Copies the six settings into the owned THotSpot.
     void SetHotSpot(const TPersistent& hotSpot);
 
@@ -55,8 +45,7 @@ public:
 
     // Colours every fully visible line, or only the caret's line. Qt draws
     // only in paint events: this schedules the repaint of exactly those
-    // lines, and the paint colours them (a caret-line request by a scan of
-    // the caret's line alone; see PaintKeys).
+    // lines, and the paint colours them.
     virtual void RedrawKeys(bool CaretLineOnly);
 
     // True when the viewport point lies over a hot spot.
@@ -70,17 +59,11 @@ public:
     // --- painting state ---
     // There is no operating-system version to ask: colouring is always on.
     bool ColoringSupported() const { return true; }
-#ifdef ZENTARIL_MEMO_VIEW
     TCanvas* DrawCanvas() const;
     const TKeyPainter& Painter() const;
-#else
-    TCanvas* DrawCanvas() const { return FDrawCanvas.get(); }
-    const TKeyPainter& Painter() const { return *FPainter; }
-#endif
     int LastLineCount() const { return FLastLineCount; }
     int LastTextEnd() const { return FLastTextEnd; }
 
-#ifdef ZENTARIL_MEMO_VIEW
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -113,53 +96,3 @@ private:
     int FLastTextEnd = 0;
     TCursor FCursor = crDefault;
 };
-#else
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-
-private:
-    friend class TMemoAdapter;
-
-    bool WantsColour() const;
-    void PaintKeys(const QRegion& region);
-    void KeepLongLayouts(const std::vector<int>& visible);
-    void ChangeTest();
-    void ScrollBarHandled(Qt::Orientation orientation);
-    void FollowParentCursor();
-    void HotSpotClick(const QPoint& point);
-    // The hit test's parts: the line's text (Windows-1252), the place of the
-    // character under the point in it, and the 1-based places of the first
-    // EndChar (E) and BeginChar (B) from there on.
-    struct THit {
-        QByteArray Line;
-        int Start = 0; // the line's first position
-        int Place = 0;
-        int E = 0;
-        int B = 0;
-        bool Over = false;
-    };
-    THit HitTest(const QPoint& point);
-
-    std::unique_ptr<TDrawRules> FColorRules;
-    std::unique_ptr<THotSpot> FHotSpot;
-    std::unique_ptr<TCanvas> FDrawCanvas;
-    std::unique_ptr<TKeyPainter> FPainter;
-    std::unique_ptr<TMemoAdapter> FAdapter;
-    int FLastLineCount = 0;
-    int FLastTextEnd = 0;
-    TCursor FCursor = crDefault;
-    // Repaint requests not yet painted, and the line last coloured from a
-    // scan of its own (-1: none).
-    bool FFullPending = false;
-    bool FCaretLinePending = false;
-    int FCaretOnlyLine = -1;
-    // Numbers of the long blocks whose layouts are kept.
-    std::vector<int> FLongBlocks;
-};
-#endif

@@ -1,20 +1,16 @@
 #pragma once
-// TMemo: the multi-line edit control the colour memo derives from, on
-// QPlainTextEdit, or on the text view of our own where ZENTARIL_MEMO_VIEW is
-// defined (Memo.cpp and MemoView.cpp hold the two). It speaks the edit control's language: single-byte text with
-// CR LF line breaks, positions that count every line break as two characters,
-// one undo step, a modified flag.
+// TMemo: the multi-line edit control the colour memo derives from, on the
+// text view of our own (Memo.cpp; MemoText.cpp holds what touches no
+// widget). It speaks the edit control's language: single-byte text with
+// CR LF line breaks, positions that count every line break as two
+// characters, one undo step, a modified flag.
 #include "DocumentFile.h"
 #include "TextSearch.h"
 #include "FileFormat.h"
 
 #include <QByteArray>
 #include <QColor>
-#ifdef ZENTARIL_MEMO_VIEW
 #include "TextView.h"
-#else
-#include <QPlainTextEdit>
-#endif
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -24,8 +20,6 @@
 #include <vector>
 
 class QMimeData;
-class TTextMirror;
-class QTextCursor;
 class QObject;
 
 // Runs for a character typed into the memo before the memo inserts it; set
@@ -43,11 +37,7 @@ using TDragOverEvent =
     std::function<void(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(QObject* Sender, QObject* Source, int X, int Y)>;
 
-#ifdef ZENTARIL_MEMO_VIEW
 using TMemoBase = TTextView;
-#else
-using TMemoBase = QPlainTextEdit;
-#endif
 
 class TMemo : public TMemoBase {
     Q_OBJECT
@@ -68,7 +58,7 @@ public:
     qint64 TextLength() const;
     // Lines.LoadFromFile: the bytes of a regular file become the text (line
     // breaks made CR LF), and their format the document's. Raises EFOpenError, EOutOfResources (a text longer
-    // than the positions reach, or a line longer than MaxLineLength), or
+    // than the positions reach), or
     // Exception for NUL bytes; the memo is unchanged then. `progress` hears
     // of every block read and put in.
     void LoadFromFile(const QString& fileName, const TProgressEvent& progress = nullptr);
@@ -95,13 +85,6 @@ public:
     // used by every save. A new memo has the format of new documents.
     const TFileFormat& FileFormat() const { return FFileFormat; }
     void SetFileFormat(const TFileFormat& format) { FFileFormat = format; }
-
-    // The longest line a file may have to be loaded: twice a large minified
-    // page. The base control lays a line out whole, for every change in it:
-    // time and memory grow with its length (some 0.15 s and 40 MB a million
-    // characters), so a line of a hundred megabytes would take many seconds
-    // and gigabytes for every key.
-    static constexpr qint64 MaxLineLength = 10 * 1000 * 1000;
 
     // --- state ---
     bool Modified() const;
@@ -241,7 +224,6 @@ signals:
     // The modified flag was set or cleared.
     void ModifiedChanged(bool modified);
 
-#ifdef ZENTARIL_MEMO_VIEW
 protected:
     QString TypedText(const QString& text) override;
     QString AdmittedText(const QString& text) const override;
@@ -267,68 +249,7 @@ private:
     QString FFlat;
     bool FFlatValid = false;
     // The word a double-click selected: a Shift+click right after it
-    // extends by whole words, as the old base does.
+    // extends by whole words, as Qt's edit controls do.
     std::int32_t FWordFrom = -1;
     std::int32_t FWordTo = -1;
 };
-#else
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    QMimeData* createMimeDataFromSelection() const override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-private:
-    // The run of typing or deleting that the single undo step reverses as a
-    // whole: keys of one kind, each acting where the last one left the caret.
-    enum TRun { rnNone, rnTyping, rnBackspace, rnDelete };
-
-    // Runs OnKeyPress for `key`; returns the character to insert (null: none).
-    QChar KeyPress(QChar key);
-    // Types `text` (a key's text after OnKeyPress) for `event`.
-    void TypeText(const QString& text, QKeyEvent* event);
-    // Makes a key's edit of the given kind through a cursor on the text,
-    // joined to the last undo step when it goes on with the same run.
-    void KeyEdit(TRun kind, const std::function<void(QTextCursor&)>& edit);
-    // Runs the base control's handling of a key or input-method event that
-    // makes no edit of a run (caret keys, the control's own commands); a
-    // change or a caret move ends the run.
-    void BaseKey(const std::function<void()>& handle);
-    // Any change of the text or move of the caret that is not a key's edit
-    // ends the run.
-    void EndRun();
-    // The selection as the last mouse gesture left it.
-    void RememberMouseSelection();
-    // Moves the caret to the text under `point`, keeping the anchor.
-    void ExtendTo(const QPoint& point);
-    // Asks OnDragOver about the drag; false when it is unassigned.
-    bool DragAccepted(QDropEvent* event, TDragState state);
-    // The whole text in `format`, `progress` hearing of the bytes.
-    QByteArray Bytes(const TProgressEvent& progress, const TFileFormat& format) const;
-
-    std::unique_ptr<TTextMirror> FMirror;
-    TFileFormat FFileFormat;
-    TScrollStyle FScrollBars = ssVertical;
-    bool FLastWasUndo = false;
-    bool FForeignCharRefs = false;
-    TRun FRun = rnNone;
-    int FRunEnd = -1;
-    bool FInKeyEdit = false;
-    bool FDragTaken = false; // the drag in progress is OnDragOver's
-    int FMouseAnchor = -1;
-    int FMousePosition = -1;
-    int FMouseRevision = -1;
-    bool FWordGesture = false; // the last click selected a word or a line
-    bool FOwnPress = false;    // the left button went down on a Shift+click of ours
-};
-#endif

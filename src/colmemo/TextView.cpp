@@ -1196,7 +1196,7 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         const QString characters =
             typed == QLatin1String("\r") ? QStringLiteral("\r\n") : WithCrLf(AdmittedText(typed));
         if (!characters.isEmpty())
-            Edit(SelStart(), SelEnd() - SelStart(), characters, HasSelection() ? rnNone : rnTyping);
+            Edit(SelStart(), SelEnd() - SelStart(), characters, rnTyping);
         return;
     }
     case Qt::Key_Backspace:
@@ -1205,6 +1205,8 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         } else if (FCaret > 0) {
             const std::int32_t from = BackspaceFrom(FCaret);
             Edit(from, FCaret - from, QString(), rnBackspace);
+        } else {
+            FRun = rnNone; // a key that finds nothing to take still ends the typing
         }
         return;
     case Qt::Key_Delete:
@@ -1214,6 +1216,8 @@ void TTextView::keyPressEvent(QKeyEvent* event)
             DeleteSelection();
         } else if (FCaret < FCore.Size()) {
             Edit(FCaret, StepRight(FCaret) - FCaret, QString(), rnDelete);
+        } else {
+            FRun = rnNone;
         }
         return;
     case Qt::Key_A:
@@ -1238,7 +1242,7 @@ void TTextView::keyPressEvent(QKeyEvent* event)
         if (printable) {
             const QString characters = WithCrLf(AdmittedText(TypedText(text)));
             if (!characters.isEmpty())
-                Edit(SelStart(), SelEnd() - SelStart(), characters, HasSelection() ? rnNone : rnTyping);
+                Edit(SelStart(), SelEnd() - SelStart(), characters, rnTyping);
             return;
         }
     }

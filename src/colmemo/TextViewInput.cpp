@@ -40,7 +40,7 @@ void TTextView::inputMethodEvent(QInputMethodEvent* event)
             to = std::clamp(FCaret + event->replacementStart() + event->replacementLength(), from, lines.LineEnd(line));
         }
         if (!characters.isEmpty() || to > from)
-            Edit(from, to - from, characters, to > from ? rnNone : rnTyping);
+            Edit(from, to - from, characters, to > from && !HasSelection() ? rnNone : rnTyping);
     } else if (starting && HasSelection()) {
         DeleteSelection();
     }
