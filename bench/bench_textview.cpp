@@ -1,9 +1,10 @@
-// The text view against the goals set for the text store and view of our
-// own, as far as the view alone reaches them: from a typed key to the end of
+// The colour memo, the editor's text control on the view and text store of
+// our own, against the goals set for them: from a typed key to the end of
 // the paint that shows it, in single lines of 1 MB (word wrap on and off),
 // 5 MB and 100 MB and in a normal file, the opening of a 100 MB line, and
-// the generated 50 MB HTML coloured in the view: the memory it adds and the
-// time to its first coloured paint.
+// the generated 50 MB HTML opened from its file: the memory it adds and the
+// time to its first coloured paint. The memo has the HTML colour rules of
+// a page, as the program gives them.
 // Each row prints the measured value, its goal, PASS or FAIL and, where the
 // plain control can take the text at all, a plain QPlainTextEdit measured in
 // the same run and the ratio to it. The median of the keys is taken (the
@@ -11,8 +12,8 @@
 //
 // A plain driver, no Google Benchmark: each figure is a key to the end of a
 // paint, and a row needs both controls measured alternately.
+#include "ColMemo.h"
 #include "TextView.h"
-#include "ViewColours.h"
 #include "paint_support.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -35,17 +37,30 @@ using namespace PaintBench;
 
 namespace {
 
-// The view in a window as the document window would hold it.
+// The colour memo in a window as the document window holds it, with the
+// HTML rules; View is the memo as the view it stands on.
 struct TViewWindow {
-    QWidget Window;
+    TMemoWindow Held;
+    TColorMemo* Memo;
     TTextView* View;
-    explicit TViewWindow(bool wrap) : View(new TTextView(&Window))
+    QWidget& Window;
+    explicit TViewWindow(bool wrap) : Memo(Held.Memo), View(Held.Memo), Window(Held.Window)
     {
-        Window.resize(800, 600);
-        View->setGeometry(0, 0, 800, 600);
-        View->setFont(QFont("Courier New", 10));
-        View->SetWordWrap(wrap);
+        Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        Memo->SetWordWrap(wrap);
     }
+    // The bytes as a file of that name, to be opened.
+    QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("seite.htm"))
+    {
+        const QString path = Dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    // Opens the bytes as a file, as the document window does.
+    void Open(const QByteArray& bytes, const QString& name) { Memo->LoadFromFile(Write(bytes, name)); }
+    QTemporaryDir Dir;
 };
 
 void Settle(QWidget* widget)
@@ -125,7 +140,7 @@ TRow LongLineRow(qint64 bytes, bool wrap, int viewKeys, int plainKeys, double go
 {
     const QString line = OneLine(bytes);
     TViewWindow view(wrap);
-    view.View->SetText(line.toLatin1());
+    view.Memo->SetText(line.toLatin1());
     Expose(view.Window);
     view.View->FinishWrap();
     view.View->SetCaretPosition(std::int32_t(bytes / 2));
@@ -185,7 +200,7 @@ TRow NormalFileRow(int keys)
     QByteArray bytes = html.toLatin1();
     bytes.replace("\n", "\r\n");
     TViewWindow view(false);
-    view.View->SetText(bytes);
+    view.Memo->SetText(bytes);
     Expose(view.Window);
     TPlainWindow plain;
     plain.Edit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -244,8 +259,7 @@ TRow ForeignFileRow(int keys)
 {
     const QString text = ForeignText(50 * 1000, true);
     TViewWindow view(true);
-    view.View->Unicode = true;
-    view.View->SetCharacters(text);
+    view.Open("\xEF\xBB\xBF" + text.toUtf8(), QStringLiteral("text.txt"));
     Expose(view.Window);
     TPlainWindow plain;
     plain.Edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -282,8 +296,7 @@ TRow ForeignFileRow(int keys)
 TRow ForeignLineRow(qint64 units, bool wrap, int keys, double goal)
 {
     TViewWindow view(wrap);
-    view.View->Unicode = true;
-    view.View->SetCharacters(ForeignText(units, false));
+    view.Open("\xEF\xBB\xBF" + ForeignText(units, false).toUtf8(), QStringLiteral("text.txt"));
     Expose(view.Window);
     view.View->FinishWrap();
     view.View->SetCaretPosition(std::int32_t(units / 2));
@@ -314,18 +327,19 @@ std::vector<TRow> HugeLineRows(bool wrap, int keys)
     const qint64 bytes = 100 * 1000 * 1000;
     QByteArray line = OneLine(bytes / 100).toLatin1().repeated(100);
     TViewWindow view(wrap);
+    const QString path = view.Write(line);
+    line.clear();
     Expose(view.Window);
     TPaintCounter counter;
     view.View->viewport()->installEventFilter(&counter);
     QElapsedTimer timer;
     timer.start();
-    view.View->SetText(line);
+    view.Memo->LoadFromFile(path);
     QApplication::processEvents();
     while (counter.Paints == 0)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double open = double(timer.nsecsElapsed()) / 1e6;
     view.View->viewport()->removeEventFilter(&counter);
-    line.clear();
     view.View->SetCaretPosition(std::int32_t(bytes / 2));
     QScrollBar* bar = view.View->verticalScrollBar();
     bar->setValue(bar->value() + view.View->VisibleLineCount() / 2);
@@ -392,11 +406,10 @@ TLargeFigures LargeHtml(const QByteArray& file, QWidget& window, QWidget* viewpo
     return f;
 }
 
-// The generated 50 MB HTML in the view with the colour engine on it (word
-// wrap on, as documents open) against a plain QPlainTextEdit with the same
-// text (the colour memo's base): memory and the time to the first coloured
-// paint. The file's bytes are read already; what a file's reading and
-// decoding add is the same for every control.
+// The generated 50 MB HTML opened from its file in the colour memo (word
+// wrap on, as documents open) against a plain QPlainTextEdit handed the same
+// text (the memo's former base): memory and the time to the first coloured
+// paint. The memo's figures include reading and decoding the file.
 std::vector<TRow> LargeHtmlRows(bool withPlain)
 {
     QByteArray bytes = Html(kLarge).toLatin1();
@@ -404,14 +417,10 @@ std::vector<TRow> LargeHtmlRows(bool withPlain)
     TLargeFigures view;
     {
         TViewWindow window(true);
-        TViewColours colours(*window.View);
-        {
-            TMemoWindow rules;
-            colours.SetColorRules(*rules.Memo->ColorRules());
-        }
+        const QString path = window.Write(bytes);
         TTextView* v = window.View;
         view = LargeHtml(
-            bytes, window.Window, v->viewport(), [&] { v->SetText(bytes); },
+            bytes, window.Window, v->viewport(), [&] { window.Memo->LoadFromFile(path); },
             [&] {
                 window.Window.resize(700, 600);
                 v->setGeometry(0, 0, 700, 600);
@@ -442,7 +451,7 @@ std::vector<TRow> LargeHtmlRows(bool withPlain)
             });
     }
     std::vector<TRow> rows(3);
-    rows[0].Measure = QStringLiteral("extra resident memory ÷ text, 50 MB HTML, coloured and painted");
+    rows[0].Measure = QStringLiteral("extra resident memory ÷ file, 50 MB HTML, opened, coloured and painted");
     rows[0].Value = view.Painted;
     rows[0].Unit = QStringLiteral("×");
     rows[0].Goal = 1.3;
@@ -450,7 +459,7 @@ std::vector<TRow> LargeHtmlRows(bool withPlain)
     rows[1].Value = view.AfterWidthAndKeys;
     rows[1].Unit = QStringLiteral("×");
     rows[1].Goal = 1.5;
-    rows[2].Measure = QStringLiteral("50 MB HTML: text set → end of the first coloured paint");
+    rows[2].Measure = QStringLiteral("open 50 MB HTML file → end of the first coloured paint");
     rows[2].Value = view.Open;
     rows[2].Unit = QStringLiteral("ms");
     rows[2].Goal = 500;
@@ -501,7 +510,7 @@ TRow PreeditRow(qint64 bytes, bool wrap, int changes, int plainChanges, double g
     QByteArray data = text.toLatin1();
     data.replace("\n", "\r\n");
     TViewWindow view(wrap);
-    view.View->SetText(data);
+    view.Memo->SetText(data);
     Expose(view.Window);
     view.View->FinishWrap();
     TPlainWindow plain;

@@ -56,6 +56,8 @@ private slots:
     void wrappedRowAtTopKeepsItsColours_data();
     void wrappedRowAtTopKeepsItsColours();
     void pageDownColoursTheNewTopRow();
+    void editsRepaintWhereColoursChange_data();
+    void editsRepaintWhereColoursChange();
     void scrollBarsKeepColours();
     void wordWrapAndResizeKeepColours();
     void onDrawKeyDrawsKeywords();
@@ -473,6 +475,64 @@ void TestColMemo::wrappedRowAtTopKeepsItsColours()
 // Page Down makes the row cut off at the bottom the new top row, and the
 // base control moves its pixels up instead of painting it anew: painted
 // plain, as a cut-off row is, it must not stay plain at the top.
+void TestColMemo::editsRepaintWhereColoursChange_data()
+{
+    QTest::addColumn<QByteArray>("text"); // '|' a line break
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QByteArray>("key"); // "\b": Backspace
+    QTest::addColumn<bool>("coloursBelow"); // the lines below change colour
+    // A quote pairs with the first one on the third line: what lies
+    // between them is a quoted value.
+    QTest::newRow("a quote opened over the lines below") << QByteArray("ab|<b>|wort \"z\"") << 1 << QByteArray("\"")
+                                                          << true;
+    QTest::newRow("the quote taken back") << QByteArray("a\"b|<b>|wort \"z\"") << 2 << QByteArray("\b") << true;
+    QTest::newRow("a letter") << QByteArray("<p a=xy>|<b>|wort|<u>") << 5 << QByteArray("y") << false;
+    QTest::newRow("Backspace in a tag") << QByteArray("<p a=xy>|<b>|wort|<u>") << 5 << QByteArray("\b") << false;
+    QTest::newRow("a quote in a tag") << QByteArray("<p a=xy>|<b>|wort|<u>") << 5 << QByteArray("\"") << false;
+}
+
+// An edit repaints its own lines and, below them, the lines whose colours it
+// changed, and only those: what shows is what a full repaint shows.
+void TestColMemo::editsRepaintWhereColoursChange()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, at);
+    QFETCH(QByteArray, key);
+    QFETCH(bool, coloursBelow);
+    struct TPaints : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                Painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } paints;
+    TMemoWindow w;
+    w.HtmlRules();
+    text = Crlf(text);
+    w.Memo->SetText(text);
+    QVERIFY(w.Show());
+    const int below = int(text.indexOf("wort")) + 1;
+    const TInk before = w.Ink(w.Screen(), below);
+    w.Memo->SetSelStart(at);
+    w.Settle();
+    w.Memo->viewport()->installEventFilter(&paints);
+    if (key == "\b")
+        QTest::keyClick(w.Memo, Qt::Key_Backspace);
+    else
+        QTest::keyClick(w.Memo, key[0]);
+    w.Settle();
+    w.Memo->viewport()->removeEventFilter(&paints);
+    const QImage shown = w.Screen();
+    const QRect belowRow = w.Cell(below).translated(-w.Memo->viewport()->mapTo(&w.Parent, QPoint()));
+    QCOMPARE(paints.Painted.intersects(belowRow), coloursBelow);
+    QCOMPARE(w.Ink(shown, below) != before, coloursBelow);
+    w.Memo->viewport()->update();
+    w.Settle();
+    QCOMPARE(shown, w.Screen());
+}
+
 void TestColMemo::pageDownColoursTheNewTopRow()
 {
     TMemoWindow w;

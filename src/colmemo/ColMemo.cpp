@@ -76,6 +76,10 @@ void TColorMemo::RedrawKeys(bool CaretLineOnly)
     if (!WantsColour())
         return;
     FColours->RedrawAlways = RedrawAlways;
+    // For an edit the view repaints the edit's lines and the colours the
+    // lines below whose colours it changed: nothing is left to ask for.
+    if (FChanging && !RedrawAlways)
+        return;
     if (!CaretLineOnly) {
         viewport()->update();
         return;
@@ -100,7 +104,9 @@ void TColorMemo::ChangeTest()
     const int lineCount = Core().Wrap().DisplayLineCount() - (lastLineEmpty ? 1 : 0);
     const int textEnd = lineCount == 0 ? 0 : int(TextLength()) - (lastLineEmpty ? 2 : 0);
     const bool caretLineOnly = lineCount == FLastLineCount && textEnd == FLastTextEnd + 1;
+    FChanging = true;
     RedrawKeys(caretLineOnly);
+    FChanging = false;
     FLastLineCount = lineCount;
     FLastTextEnd = textEnd;
 }

@@ -94,5 +94,6 @@ private:
     std::unique_ptr<TCanvas> FDrawCanvas;
     int FLastLineCount = 0;
     int FLastTextEnd = 0;
+    bool FChanging = false; // the change test is asking
     TCursor FCursor = crDefault;
 };

@@ -217,12 +217,14 @@ TViewColours::~TViewColours()
 
 void TViewColours::SetColorRules(const TPersistent& rules)
 {
+    FRunsKnown = false;
     FRules->Assign(rules);
     FView.viewport()->update();
 }
 
 void TViewColours::SetHotSpot(const TPersistent& hotSpot)
 {
+    FRunsKnown = false;
     FHotSpot->Assign(hotSpot);
     FView.viewport()->update();
 }
@@ -236,6 +238,10 @@ bool TViewColours::eventFilter(QObject* watched, QEvent* event)
 
 void TViewColours::Refresh()
 {
+    FRunsKnown = true;
+    FRunsTop = FView.TopDisplayLine();
+    FRunsCount = FView.Core().Wrap().DisplayLineCount();
+    FRunsSize = FView.Core().Size();
     FRuns.clear();
     FPainter->RedrawAlways = RedrawAlways;
     const bool drawer = FKeyDrawer && *FKeyDrawer;
@@ -276,16 +282,54 @@ void TViewColours::Formats(std::int32_t start, std::int32_t end, QVector<QTextLa
     }
 }
 
-// As in the colour memo: a typed character (one more on as many lines)
-// leaves the view's own repaint of its lines; any other edit can change the
-// colours of every line below it, and all that shows is painted anew.
+// An edit can change the colours of every line below it. The runs are found
+// anew at once (a pass over the visible lines) and compared, line by line,
+// with those found before the edit, moved by its size: from the first line
+// below the edit's own lines that differs, the view is painted again. A
+// change of the display-line count makes the view repaint all from the edit
+// down itself; a key-drawing handler draws where it likes, so then all of
+// the view is painted.
 void TViewColours::Edited()
 {
-    const std::int32_t lineCount = FControl->LineCount();
-    const std::int32_t textEnd = FView.Core().Size();
-    const bool caretLineOnly = !RedrawAlways && lineCount == FLastLineCount && textEnd == FLastTextEnd + 1;
-    if (!caretLineOnly)
+    const TWrapIndex& wrap = FView.Core().Wrap();
+    const bool comparable = FRunsKnown && !RedrawAlways && !(FKeyDrawer && *FKeyDrawer)
+                            && FRunsTop == FView.TopDisplayLine() && FRunsCount == wrap.DisplayLineCount();
+    const std::int32_t delta = FView.Core().Size() - FRunsSize;
+    std::vector<TRun> before;
+    before.swap(FRuns);
+    if (!comparable || !FControl->CanPaint()) {
+        FRunsKnown = false;
         FView.viewport()->update();
-    FLastLineCount = lineCount;
-    FLastTextEnd = textEnd;
+        return;
+    }
+    Refresh();
+    // The runs over [from, to) of one line, from the line's start.
+    auto lineRuns = [](const std::vector<TRun>& runs, std::int32_t from, std::int32_t to) {
+        std::vector<TRun> out;
+        auto it = std::partition_point(runs.begin(), runs.end(), [from](const TRun& r) { return r.To <= from; });
+        for (; it != runs.end() && it->From < to; ++it)
+            out.push_back({std::max(it->From, from) - from, std::min(it->To, to) - from, it->Font, it->Brush,
+                           it->Underline});
+        return out;
+    };
+    auto same = [](const std::vector<TRun>& a, const std::vector<TRun>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TRun& x, const TRun& y) {
+            return x.From == y.From && x.To == y.To && x.Font == y.Font && x.Brush == y.Brush
+                   && x.Underline == y.Underline;
+        });
+    };
+    const TLineIndex& lines = FView.Core().Lines();
+    const std::int32_t caretLine = lines.LineOf(FView.CaretPosition());
+    const std::int32_t below = wrap.DisplayLineOf(lines.LineEnd(caretLine)) + 1;
+    const std::int32_t top = FView.TopDisplayLine();
+    const std::int32_t bottom = std::min(wrap.DisplayLineCount() - 1, top + FView.VisibleLineCount() + 1);
+    for (std::int32_t d = std::max(below, top); d <= bottom; ++d) {
+        const std::int32_t start = wrap.DisplayLineStart(d);
+        const std::int32_t end = wrap.DisplayLineEnd(d);
+        if (!same(lineRuns(FRuns, start, end), lineRuns(before, start - delta, end - delta))) {
+            const int y = FControl->PosFromChar(start).Y;
+            FView.viewport()->update(QRect(0, y, FView.viewport()->width(), FView.viewport()->height() - y));
+            return;
+        }
+    }
 }

@@ -82,8 +82,11 @@ private:
     const TKeyDrawEvent* FKeyDrawer = nullptr;
     std::unique_ptr<TKeyCanvas> FKeyCanvas;
     std::vector<TRun> FRuns;
-    // The line count and text end after the last edit: one character more
-    // on as many lines leaves the other lines' colours as they were.
-    std::int32_t FLastLineCount = 0;
-    std::int32_t FLastTextEnd = 0;
+    // What the runs were found for: the top display line, the display-line
+    // count and the text's size (FRunsKnown: found since the last change of
+    // rules or text).
+    bool FRunsKnown = false;
+    std::int32_t FRunsTop = 0;
+    std::int32_t FRunsCount = 0;
+    std::int32_t FRunsSize = 0;
 };
