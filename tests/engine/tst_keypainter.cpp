@@ -25,6 +25,7 @@ public:
     int Bottom = 10 * kCellH + 5; // ten whole lines and a cut-off one
     int FirstColumn = 0;          // columns scrolled off to the left
     int Columns = 0;              // visible columns; 0: every column shows
+    std::int32_t ReadUpTo = 0;    // the furthest text read
     int Sel = 0;
     int SelLen = 0;
     bool Tabs = false;
@@ -91,6 +92,7 @@ public:
     {
         QVERIFY(from >= 0 && to <= Text.size() && from <= to);
         memcpy(dest, Text.constData() + from, size_t(to - from));
+        ReadUpTo = std::max(ReadUpTo, to);
     }
     void HideCaret() override { CaretLog << "hide"; }
     void ShowCaret() override { CaretLog << "show"; }
@@ -258,6 +260,8 @@ private slots:
     void stateGrowsAndIsReused();
     void recordsOutsideRangeAreIgnored();
     void onlyVisibleColumnsAreMeasured();
+    void scanPastTheRightEdgeIsBounded_data();
+    void scanPastTheRightEdgeIsBounded();
 };
 
 // --- the document window's rules -------------------------------------------
@@ -855,6 +859,33 @@ void TestKeyPainter::onlyVisibleColumnsAreMeasured()
     QCOMPARE(f.Draw(), (QStringList{"0,0 b> " + Hex(clBlue), "30,0 <ab " + Hex(clBlue)}));
     for (int index : f.Control.PosQueries)
         QVERIFY2(index == 0 || (index >= 2000 && index <= 2010), qPrintable(QString::number(index)));
+}
+
+void TestKeyPainter::scanPastTheRightEdgeIsBounded_data()
+{
+    QTest::addColumn<int>("inside"); // characters of the tag past the edge
+    QTest::addColumn<bool>("coloured");
+    const int reach = TKeyPainter::kScanPastEdge;
+    QTest::newRow("the tag ends just past the edge") << 100 << true;
+    QTest::newRow("the tag ends at the reach") << reach - 10 << true;
+    QTest::newRow("the tag ends beyond the reach") << reach + 100 << false;
+}
+
+// A line without word wrap, megabytes long, shows a few columns: the scan
+// reads past the right edge only a bounded stretch. A tag that shows there
+// and ends within it is coloured; one that ends further on stays plain, as
+// one that ends below the last visible line.
+void TestKeyPainter::scanPastTheRightEdgeIsBounded()
+{
+    QFETCH(int, inside);
+    QFETCH(bool, coloured);
+    TFixture f;
+    f.AddPair("<;>", 0, clBlue);
+    const QByteArray line = "<a" + QByteArray(inside + 4, 'x') + ">" + QByteArray(4 * 1000 * 1000, 'y');
+    f.Control.SetText(line);
+    f.Control.Columns = 6;
+    QCOMPARE(f.Draw(), coloured ? QStringList{"0,0 <axxxx " + Hex(clBlue)} : QStringList{});
+    QVERIFY2(f.Control.ReadUpTo <= 6 + TKeyPainter::kScanPastEdge + 64, qPrintable(QString::number(f.Control.ReadUpTo)));
 }
 
 QTEST_APPLESS_MAIN(TestKeyPainter)

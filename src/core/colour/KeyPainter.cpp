@@ -165,6 +165,11 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
         control.VisibleColumns(control.LineFromChar(endPos - 1), from, to);
         if (to != KeyPosNone)
             hi = std::min(hi, to - 1);
+        // The last line, cut off at the right edge without word wrap, can
+        // go on for megabytes: the scan reads past the edge only as far as
+        // the keys that show there usually end.
+        if (std::int64_t(hi) + 1 + kScanPastEdge < endPos)
+            endPos = std::max(fromPos, hi + 1 + kScanPastEdge);
     }
 
     // Where the scan goes on: a state remembered inside a long line lets it

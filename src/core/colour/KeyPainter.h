@@ -128,6 +128,10 @@ public:
     std::size_t CheckpointCount() const;
     // Long lines get a scan state every this many characters.
     static constexpr std::int32_t kCheckpointStep = 16384;
+    // How far past the right edge of the last visible line a scan reads:
+    // a key that shows there and ends further on stays plain, as one that
+    // ends below the last visible line does.
+    static constexpr std::int32_t kScanPastEdge = 16384;
 
     // --- painting state: reused from one redraw to the next, grows only ---
     // The repainted text, from one character before FromPos through EndPos;
