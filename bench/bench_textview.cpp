@@ -578,6 +578,12 @@ int main(int argc, char** argv)
         Print(rows);
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--normal"))) {
+        rows.clear();
+        rows.push_back(NormalFileRow(quick ? keys : 400));
+        Print(rows);
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--foreign"))) {
         rows.clear();
         rows.push_back(ForeignFileRow(keys));

@@ -80,6 +80,7 @@ void TColorMemo::RedrawKeys(bool CaretLineOnly)
     // lines below whose colours it changed: nothing is left to ask for.
     if (FChanging && !RedrawAlways)
         return;
+    FColours->Forget();
     if (!CaretLineOnly) {
         viewport()->update();
         return;

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 // The engine's questions, answered from the view and its core. Lines are
 // the view's display lines; y is the row's top in the viewport.
@@ -68,6 +70,8 @@ public:
     // Without word wrap a line can be far wider than the viewport: only the
     // part between its edges (a character's overlap either side) is scanned
     // and coloured, as in the colour memo.
+    // The engine asks for every key it draws: each line's answer is measured
+    // once a pass (Forget starts the next).
     void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to) override
     {
         from = std::max(LineIndex(line), 0);
@@ -75,6 +79,20 @@ public:
         to = next >= 0 ? next : KeyPosNone;
         if (FView.WordWrap() || line < 0 || line >= Wrap().DisplayLineCount())
             return;
+        const auto known = FColumns.find(line);
+        if (known != FColumns.end()) {
+            from = known->second.first;
+            to = known->second.second;
+            return;
+        }
+        Columns(line, from, to);
+        FColumns.emplace(line, std::make_pair(from, to));
+    }
+    void Forget() { FColumns.clear(); }
+
+private:
+    void Columns(std::int32_t line, std::int32_t& from, std::int32_t& to)
+    {
         const std::int32_t end = Wrap().DisplayLineEnd(line);
         const int y = RowTop(line) + FView.LineHeight() / 2;
         if (FView.horizontalScrollBar()->value() > 0)
@@ -83,6 +101,8 @@ public:
         if (right < end)
             to = right;
     }
+
+public:
     std::int32_t TextLineStart(std::int32_t line, std::int32_t linesAbove) override
     {
         const TLineIndex& lines = FView.Core().Lines();
@@ -110,6 +130,7 @@ private:
     }
 
     TTextView& FView;
+    std::unordered_map<std::int32_t, std::pair<std::int32_t, std::int32_t>> FColumns;
 };
 
 // Takes what the engine draws as runs of positions: the view draws them.
@@ -218,6 +239,7 @@ TViewColours::~TViewColours()
 void TViewColours::SetColorRules(const TPersistent& rules)
 {
     FRunsKnown = false;
+    FFresh = false;
     FRules->Assign(rules);
     FView.viewport()->update();
 }
@@ -225,24 +247,46 @@ void TViewColours::SetColorRules(const TPersistent& rules)
 void TViewColours::SetHotSpot(const TPersistent& hotSpot)
 {
     FRunsKnown = false;
+    FFresh = false;
     FHotSpot->Assign(hotSpot);
     FView.viewport()->update();
 }
 
 bool TViewColours::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && watched == FView.viewport())
-        Refresh();
+    if (event->type() == QEvent::Paint && watched == FView.viewport()) {
+        if (!FFresh || FFreshFor != Situation())
+            Refresh();
+        FFresh = false;
+    }
     return QObject::eventFilter(watched, event);
+}
+
+// Everything besides the text and the rules that the runs depend on.
+std::vector<int> TViewColours::Situation() const
+{
+    return {FView.TopDisplayLine(),
+            FView.Core().Wrap().DisplayLineCount(),
+            FView.Core().Size(),
+            FView.horizontalScrollBar()->value(),
+            FView.viewport()->width(),
+            FView.viewport()->height(),
+            FView.WordWrap(),
+            FView.SelStart(),
+            FView.SelEnd(),
+            RedrawAlways,
+            FView.LineHeight()};
 }
 
 void TViewColours::Refresh()
 {
+    FFresh = false;
     FRunsKnown = true;
     FRunsTop = FView.TopDisplayLine();
     FRunsCount = FView.Core().Wrap().DisplayLineCount();
     FRunsSize = FView.Core().Size();
     FRuns.clear();
+    FControl->Forget();
     FPainter->RedrawAlways = RedrawAlways;
     const bool drawer = FKeyDrawer && *FKeyDrawer;
     FControl->Measured = drawer;
@@ -303,6 +347,8 @@ void TViewColours::Edited()
         return;
     }
     Refresh();
+    FFresh = true;
+    FFreshFor = Situation();
     // The runs over [from, to) of one line, from the line's start.
     auto lineRuns = [](const std::vector<TRun>& runs, std::int32_t from, std::int32_t to) {
         std::vector<TRun> out;
