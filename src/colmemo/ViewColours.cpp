@@ -27,10 +27,10 @@ public:
     }
     std::int32_t LineLength(std::int32_t index) override
     {
-        const std::int32_t d = Wrap().DisplayLineOf(Held(index));
+        const std::int32_t d = LineOf(Held(index));
         return Wrap().DisplayLineEnd(d) - Wrap().DisplayLineStart(d);
     }
-    std::int32_t LineFromChar(std::int32_t index) override { return Wrap().DisplayLineOf(Held(index)); }
+    std::int32_t LineFromChar(std::int32_t index) override { return LineOf(Held(index)); }
     std::int32_t LineCount() override
     {
         const std::int32_t count = Wrap().DisplayLineCount();
@@ -45,7 +45,7 @@ public:
     {
         if (index < 0 || index >= FView.Core().Size())
             return {};
-        const std::int32_t d = Wrap().DisplayLineOf(index);
+        const std::int32_t d = LineOf(index);
         const double x = Measured ? FView.XOfPosition(index) : 0.0;
         return {FView.TextOrigin() + std::int32_t(x), RowTop(d)};
     }
@@ -88,14 +88,35 @@ public:
         Columns(line, from, to);
         FColumns.emplace(line, std::make_pair(from, to));
     }
-    void Forget() { FColumns.clear(); }
+    void Forget()
+    {
+        FColumns.clear();
+        FLastLine = -1;
+    }
 
 private:
+    // The engine asks about its keys in the order of the text: the display
+    // line asked for last usually holds the next one too.
+    std::int32_t LineOf(std::int32_t index)
+    {
+        const TWrapIndex& wrap = Wrap();
+        if (FLastLine >= 0 && FLastLine < wrap.DisplayLineCount() && index >= wrap.DisplayLineStart(FLastLine)
+            && (index < wrap.DisplayLineEnd(FLastLine)
+                || (index == wrap.DisplayLineEnd(FLastLine) && wrap.DisplayLineOf(index) == FLastLine)))
+            return FLastLine;
+        FLastLine = wrap.DisplayLineOf(index);
+        return FLastLine;
+    }
     void Columns(std::int32_t line, std::int32_t& from, std::int32_t& to)
     {
         const std::int32_t end = Wrap().DisplayLineEnd(line);
+        // A line that fits the viewport shows whole; only a wider one is
+        // measured where its edges fall.
+        const bool scrolled = FView.horizontalScrollBar()->value() > 0;
+        if (!scrolled && FView.TextOrigin() + FView.XOfPosition(end) <= FView.viewport()->width())
+            return;
         const int y = RowTop(line) + FView.LineHeight() / 2;
-        if (FView.horizontalScrollBar()->value() > 0)
+        if (scrolled)
             from = std::max(from, FView.PositionAt(QPoint(0, y)) - 1);
         const std::int32_t right = FView.PositionAt(QPoint(FView.viewport()->width(), y)) + 2;
         if (right < end)
@@ -131,6 +152,7 @@ private:
 
     TTextView& FView;
     std::unordered_map<std::int32_t, std::pair<std::int32_t, std::int32_t>> FColumns;
+    std::int32_t FLastLine = -1;
 };
 
 // Takes what the engine draws as runs of positions: the view draws them.
