@@ -112,6 +112,24 @@ QString TMemo::RawText() const
     return raw;
 }
 
+TMemo::TSnapshot TMemo::Snapshot() const
+{
+    // Read from the gap buffer's two pieces into one fresh block: no
+    // decoding, no line break replaced, no other copy.
+    const TTextCore& core = Core();
+    const qsizetype size = core.Size();
+    TSnapshot snapshot;
+    snapshot.TwoBytes = core.TwoBytes();
+    if (snapshot.TwoBytes) {
+        snapshot.Bytes = QByteArray(2 * size, Qt::Uninitialized);
+        core.Units().Read(0, size, reinterpret_cast<char16_t*>(snapshot.Bytes.data()));
+    } else {
+        snapshot.Bytes = QByteArray(size, Qt::Uninitialized);
+        core.Text().Read(0, size, snapshot.Bytes.data());
+    }
+    return snapshot;
+}
+
 QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& format) const
 {
     // A text of one byte a character is the Windows-1252 form with CR LF

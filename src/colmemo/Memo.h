@@ -75,6 +75,20 @@ public:
     // widget, so it may run on any thread.
     static QByteArray EncodeRawText(const QString& raw, const TFileFormat& format,
                                     const TProgressEvent& progress = nullptr);
+    // The text as the memo holds it, line breaks as CR LF: its bytes (one a
+    // character, Windows-1252) or, where TwoBytes, its UTF-16 units. One
+    // copy of the store's buffer and nothing else, so that a recovery copy
+    // costs the window thread no more than that.
+    struct TSnapshot {
+        QByteArray Bytes;
+        bool TwoBytes = false;
+    };
+    TSnapshot Snapshot() const;
+    // A snapshot as a file of the format holds it: what SaveToFile writes
+    // of that text. It touches no widget, so it may run on any thread; a
+    // text of one byte a character in Windows-1252 with CR LF is the
+    // snapshot's bytes themselves.
+    static QByteArray EncodeSnapshot(const TSnapshot& snapshot, const TFileFormat& format);
     // Bytes in a known format (as EncodeRawText made them) become the text
     // and the format the document's, as LoadFromFile does with a file's.
     // Raises as LoadFromFile; `fileName` names the bytes in its messages.

@@ -5,6 +5,7 @@
 
 #include "Ansi.h"
 #include "DocumentFile.h"
+#include "FileBytes.h"
 #include "Utf8Char.h"
 
 #include <algorithm>
@@ -128,6 +129,22 @@ QByteArray TMemo::EncodeRawText(const QString& raw, const TFileFormat& format, c
     if (utf16 && format.OddByte >= 0)
         *dst++ = static_cast<char>(format.OddByte);
     out.truncate(dst - out.data());
+    return out;
+}
+
+QByteArray TMemo::EncodeSnapshot(const TSnapshot& snapshot, const TFileFormat& format)
+{
+    if (!snapshot.TwoBytes && format.Encoding == teWindows1252
+        && (format.LineBreaks == lbCrLf || format.LineBreaks == lbMixed))
+        return snapshot.Bytes;
+    const char* text = snapshot.Bytes.constData();
+    const size_t size = size_t(snapshot.Bytes.size()) / (snapshot.TwoBytes ? 2 : 1);
+    // Room for the longest form; what is not written is never touched.
+    QByteArray out(qsizetype(FileBytes::Bound(size, format)), Qt::Uninitialized);
+    const size_t n = snapshot.TwoBytes
+                         ? FileBytes::Write(reinterpret_cast<const char16_t*>(text), size, format, out.data())
+                         : FileBytes::Write(text, size, format, out.data());
+    out.truncate(qsizetype(n));
     return out;
 }
 

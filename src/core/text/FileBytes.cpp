@@ -1,0 +1,165 @@
+#include "FileBytes.h"
+
+#include "TextUnits.h"
+#include "Utf8Char.h"
+
+#include <cstring>
+
+namespace FileBytes {
+
+namespace {
+
+char16_t UnitOf(char byte)
+{
+    return TextUnits::UnitOf(static_cast<unsigned char>(byte));
+}
+char16_t UnitOf(char16_t unit)
+{
+    return unit;
+}
+
+char ByteOf(char byte)
+{
+    return byte;
+}
+char ByteOf(char16_t unit)
+{
+    const int b = TextUnits::ByteOf(unit);
+    return b >= 0 ? static_cast<char>(b) : '?';
+}
+
+template <typename Unit>
+bool BreakAt(const Unit* text, std::size_t size, std::size_t i)
+{
+    return text[i] == Unit('\r') && i + 1 < size && text[i + 1] == Unit('\n');
+}
+
+template <typename Unit>
+char* Windows1252(const Unit* text, std::size_t size, const char* lineBreak, char* out)
+{
+    const bool pair = lineBreak[1] != '\0';
+    for (std::size_t i = 0; i < size; ++i) {
+        if (BreakAt(text, size, i)) {
+            *out++ = lineBreak[0];
+            if (pair)
+                *out++ = lineBreak[1];
+            ++i;
+        } else {
+            *out++ = ByteOf(text[i]);
+        }
+    }
+    return out;
+}
+
+template <typename Unit>
+char* Utf8(const Unit* text, std::size_t size, const char* lineBreak, char* out)
+{
+    const bool pair = lineBreak[1] != '\0';
+    for (std::size_t i = 0; i < size; ++i) {
+        const char16_t u = UnitOf(text[i]);
+        if (u < 0x80) {
+            if (BreakAt(text, size, i)) {
+                *out++ = lineBreak[0];
+                if (pair)
+                    *out++ = lineBreak[1];
+                ++i;
+            } else {
+                *out++ = static_cast<char>(u);
+            }
+        } else if (TextUnits::IsHighSurrogate(u) && i + 1 < size && TextUnits::IsLowSurrogate(UnitOf(text[i + 1]))) {
+            const char32_t cp = 0x10000 + (char32_t(u - 0xD800) << 10) + (UnitOf(text[i + 1]) - 0xDC00);
+            out += Utf8Char::Encode(cp, out);
+            ++i;
+        } else if (TextUnits::IsHighSurrogate(u) || TextUnits::IsLowSurrogate(u)) {
+            *out++ = '?'; // half a pair names no character
+        } else {
+            out += Utf8Char::Encode(u, out);
+        }
+    }
+    return out;
+}
+
+template <typename Unit>
+char* Utf16(const Unit* text, std::size_t size, const char* lineBreak, bool bigEndian, char* out)
+{
+    const auto put = [&out, bigEndian](char16_t u) {
+        *out++ = static_cast<char>(bigEndian ? u >> 8 : u & 0xFF);
+        *out++ = static_cast<char>(bigEndian ? u & 0xFF : u >> 8);
+    };
+    put(0xFEFF);
+    const bool pair = lineBreak[1] != '\0';
+    for (std::size_t i = 0; i < size; ++i) {
+        if (BreakAt(text, size, i)) {
+            put(char16_t(static_cast<unsigned char>(lineBreak[0])));
+            if (pair)
+                put(char16_t(static_cast<unsigned char>(lineBreak[1])));
+            ++i;
+        } else {
+            put(UnitOf(text[i]));
+        }
+    }
+    return out;
+}
+
+template <typename Unit>
+std::size_t WriteUnits(const Unit* text, std::size_t size, const TFileFormat& format, char* out)
+{
+    const char* lineBreak = FileFormat::LineBreakBytes(format.LineBreaks);
+    char* end = out;
+    switch (format.Encoding) {
+    case teWindows1252:
+        if constexpr (sizeof(Unit) == 1) {
+            // The store's own form: a copy.
+            if (lineBreak[1] != '\0') {
+                if (size > 0)
+                    std::memcpy(out, text, size);
+                end = out + size;
+                break;
+            }
+        }
+        end = Windows1252(text, size, lineBreak, out);
+        break;
+    case teUtf8Bom:
+        std::memcpy(end, "\xEF\xBB\xBF", 3);
+        end = Utf8(text, size, lineBreak, end + 3);
+        break;
+    case teUtf8: end = Utf8(text, size, lineBreak, out); break;
+    case teUtf16Le:
+    case teUtf16Be:
+        end = Utf16(text, size, lineBreak, format.Encoding == teUtf16Be, out);
+        // The odd last byte of the file it was read from.
+        if (format.OddByte >= 0)
+            *end++ = static_cast<char>(format.OddByte);
+        break;
+    }
+    return std::size_t(end - out);
+}
+
+} // namespace
+
+std::size_t Bound(std::size_t size, const TFileFormat& format)
+{
+    // A line break is two units and never more than four bytes; a unit
+    // becomes at most three bytes in UTF-8 (a surrogate pair four), two in
+    // UTF-16; marks and the odd byte on top.
+    switch (format.Encoding) {
+    case teWindows1252: return size;
+    case teUtf8:
+    case teUtf8Bom: return 3 + 3 * size;
+    case teUtf16Le:
+    case teUtf16Be: return 3 + 2 * size;
+    }
+    return 3 + 3 * size;
+}
+
+std::size_t Write(const char* text, std::size_t size, const TFileFormat& format, char* out)
+{
+    return WriteUnits(text, size, format, out);
+}
+
+std::size_t Write(const char16_t* text, std::size_t size, const TFileFormat& format, char* out)
+{
+    return WriteUnits(text, size, format, out);
+}
+
+} // namespace FileBytes
