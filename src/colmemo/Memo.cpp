@@ -132,15 +132,7 @@ TMemo::TSnapshot TMemo::Snapshot() const
 
 QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& format) const
 {
-    // A text of one byte a character is the Windows-1252 form with CR LF
-    // already.
-    if (format.Encoding == teWindows1252 && format.LineBreaks == lbCrLf && !Core().TwoBytes()) {
-        QByteArray bytes = TTextView::Text();
-        if (progress)
-            progress(bytes.size(), bytes.size());
-        return bytes;
-    }
-    return EncodeRawText(RawText(), format, progress);
+    return EncodeSnapshot(Snapshot(), format, progress);
 }
 
 void TMemo::SetText(const QByteArray& bytes)

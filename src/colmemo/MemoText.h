@@ -6,10 +6,6 @@
 
 namespace MemoText {
 
-// A loaded text is made and a saved one encoded in pieces of this many
-// bytes, each reported to the progress event.
-constexpr qsizetype kPiece = 1 << 20;
-
 // A text's length in the document's positions (UTF-16 code units, a line
 // break counted as two) and its longest line.
 struct TMeasure {

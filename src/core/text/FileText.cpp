@@ -1,13 +1,17 @@
-#include "FileBytes.h"
+#include "FileText.h"
 
 #include "TextUnits.h"
 #include "Utf8Char.h"
 
+#include <algorithm>
 #include <cstring>
 
-namespace FileBytes {
+namespace FileText {
 
 namespace {
+
+// Progress is told after each piece of this many units.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
 
 char16_t UnitOf(char byte)
 {
@@ -34,53 +38,72 @@ bool BreakAt(const Unit* text, std::size_t size, std::size_t i)
     return text[i] == Unit('\r') && i + 1 < size && text[i + 1] == Unit('\n');
 }
 
+// Runs `step` over the text piece by piece; a step takes the unit at `i`
+// and moves `i` past what it took (a CR LF or a surrogate pair may reach
+// into the next piece).
+template <typename Step>
+void Pieces(std::size_t size, const TProgress& progress, Step step)
+{
+    for (std::size_t i = 0; i < size;) {
+        const std::size_t to = std::min(size, i + kPiece);
+        while (i < to)
+            step(i);
+        if (progress)
+            progress(i, size);
+    }
+}
+
 template <typename Unit>
-char* Windows1252(const Unit* text, std::size_t size, const char* lineBreak, char* out)
+char* Windows1252(const Unit* text, std::size_t size, const char* lineBreak, char* out, const TProgress& progress)
 {
     const bool pair = lineBreak[1] != '\0';
-    for (std::size_t i = 0; i < size; ++i) {
+    Pieces(size, progress, [&](std::size_t& i) {
         if (BreakAt(text, size, i)) {
             *out++ = lineBreak[0];
             if (pair)
                 *out++ = lineBreak[1];
-            ++i;
+            i += 2;
         } else {
-            *out++ = ByteOf(text[i]);
+            *out++ = ByteOf(text[i++]);
         }
-    }
+    });
     return out;
 }
 
 template <typename Unit>
-char* Utf8(const Unit* text, std::size_t size, const char* lineBreak, char* out)
+char* Utf8(const Unit* text, std::size_t size, const char* lineBreak, char* out, const TProgress& progress)
 {
     const bool pair = lineBreak[1] != '\0';
-    for (std::size_t i = 0; i < size; ++i) {
+    Pieces(size, progress, [&](std::size_t& i) {
         const char16_t u = UnitOf(text[i]);
         if (u < 0x80) {
             if (BreakAt(text, size, i)) {
                 *out++ = lineBreak[0];
                 if (pair)
                     *out++ = lineBreak[1];
-                ++i;
+                i += 2;
             } else {
                 *out++ = static_cast<char>(u);
+                ++i;
             }
         } else if (TextUnits::IsHighSurrogate(u) && i + 1 < size && TextUnits::IsLowSurrogate(UnitOf(text[i + 1]))) {
             const char32_t cp = 0x10000 + (char32_t(u - 0xD800) << 10) + (UnitOf(text[i + 1]) - 0xDC00);
             out += Utf8Char::Encode(cp, out);
-            ++i;
+            i += 2;
         } else if (TextUnits::IsHighSurrogate(u) || TextUnits::IsLowSurrogate(u)) {
             *out++ = '?'; // half a pair names no character
+            ++i;
         } else {
             out += Utf8Char::Encode(u, out);
+            ++i;
         }
-    }
+    });
     return out;
 }
 
 template <typename Unit>
-char* Utf16(const Unit* text, std::size_t size, const char* lineBreak, bool bigEndian, char* out)
+char* Utf16(const Unit* text, std::size_t size, const char* lineBreak, bool bigEndian, char* out,
+            const TProgress& progress)
 {
     const auto put = [&out, bigEndian](char16_t u) {
         *out++ = static_cast<char>(bigEndian ? u >> 8 : u & 0xFF);
@@ -88,21 +111,22 @@ char* Utf16(const Unit* text, std::size_t size, const char* lineBreak, bool bigE
     };
     put(0xFEFF);
     const bool pair = lineBreak[1] != '\0';
-    for (std::size_t i = 0; i < size; ++i) {
+    Pieces(size, progress, [&](std::size_t& i) {
         if (BreakAt(text, size, i)) {
             put(char16_t(static_cast<unsigned char>(lineBreak[0])));
             if (pair)
                 put(char16_t(static_cast<unsigned char>(lineBreak[1])));
-            ++i;
+            i += 2;
         } else {
-            put(UnitOf(text[i]));
+            put(UnitOf(text[i++]));
         }
-    }
+    });
     return out;
 }
 
 template <typename Unit>
-std::size_t WriteUnits(const Unit* text, std::size_t size, const TFileFormat& format, char* out)
+std::size_t WriteUnits(const Unit* text, std::size_t size, const TFileFormat& format, char* out,
+                       const TProgress& progress)
 {
     const char* lineBreak = FileFormat::LineBreakBytes(format.LineBreaks);
     char* end = out;
@@ -113,20 +137,21 @@ std::size_t WriteUnits(const Unit* text, std::size_t size, const TFileFormat& fo
             if (lineBreak[1] != '\0') {
                 if (size > 0)
                     std::memcpy(out, text, size);
-                end = out + size;
-                break;
+                if (progress)
+                    progress(size, size);
+                return size;
             }
         }
-        end = Windows1252(text, size, lineBreak, out);
+        end = Windows1252(text, size, lineBreak, out, progress);
         break;
     case teUtf8Bom:
         std::memcpy(end, "\xEF\xBB\xBF", 3);
-        end = Utf8(text, size, lineBreak, end + 3);
+        end = Utf8(text, size, lineBreak, end + 3, progress);
         break;
-    case teUtf8: end = Utf8(text, size, lineBreak, out); break;
+    case teUtf8: end = Utf8(text, size, lineBreak, out, progress); break;
     case teUtf16Le:
     case teUtf16Be:
-        end = Utf16(text, size, lineBreak, format.Encoding == teUtf16Be, out);
+        end = Utf16(text, size, lineBreak, format.Encoding == teUtf16Be, out, progress);
         // The odd last byte of the file it was read from.
         if (format.OddByte >= 0)
             *end++ = static_cast<char>(format.OddByte);
@@ -152,14 +177,16 @@ std::size_t Bound(std::size_t size, const TFileFormat& format)
     return 3 + 3 * size;
 }
 
-std::size_t Write(const char* text, std::size_t size, const TFileFormat& format, char* out)
+std::size_t Write(const char* text, std::size_t size, const TFileFormat& format, char* out,
+                  const TProgress& progress)
 {
-    return WriteUnits(text, size, format, out);
+    return WriteUnits(text, size, format, out, progress);
 }
 
-std::size_t Write(const char16_t* text, std::size_t size, const TFileFormat& format, char* out)
+std::size_t Write(const char16_t* text, std::size_t size, const TFileFormat& format, char* out,
+                  const TProgress& progress)
 {
-    return WriteUnits(text, size, format, out);
+    return WriteUnits(text, size, format, out, progress);
 }
 
-} // namespace FileBytes
+} // namespace FileText
