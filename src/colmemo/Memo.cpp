@@ -122,9 +122,11 @@ TMemo::TSnapshot TMemo::Snapshot() const
     snapshot.TwoBytes = core.TwoBytes();
     if (snapshot.TwoBytes) {
         snapshot.Bytes = QByteArray(2 * size, Qt::Uninitialized);
+        PreferLargePages(snapshot.Bytes.data(), snapshot.Bytes.size());
         core.Units().Read(0, size, reinterpret_cast<char16_t*>(snapshot.Bytes.data()));
     } else {
         snapshot.Bytes = QByteArray(size, Qt::Uninitialized);
+        PreferLargePages(snapshot.Bytes.data(), snapshot.Bytes.size());
         core.Text().Read(0, size, snapshot.Bytes.data());
     }
     return snapshot;

@@ -51,6 +51,7 @@ QByteArray TMemo::EncodeSnapshot(const TSnapshot& snapshot, const TFileFormat& f
     }
     // Room for the longest form; what is not written is never touched.
     QByteArray out(qsizetype(FileText::Bound(size, format)), Qt::Uninitialized);
+    MemoText::PreferLargePages(out.data(), out.size());
     const size_t n = snapshot.TwoBytes
                          ? FileText::Write(reinterpret_cast<const char16_t*>(text), size, format, out.data(), told)
                          : FileText::Write(text, size, format, out.data(), told);

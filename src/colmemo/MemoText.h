@@ -4,6 +4,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdint>
+
+#include <sys/mman.h>
+
 namespace MemoText {
 
 // A text's length in the document's positions (UTF-16 code units, a line
@@ -70,6 +74,22 @@ inline QString DecodeUtf16(const char* bytes, qsizetype size, bool bigEndian)
         dst[i] = bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
     }
     return out;
+}
+
+// A block of many megabytes is a fresh mapping whose 4 KB pages each fault
+// on first touch, about as costly as the copy into them; asked to, the
+// kernel backs its inner part with 2 MB pages instead.
+inline void PreferLargePages(char* data, qsizetype size)
+{
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    if (size < qsizetype(4 * kLarge))
+        return;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(kLarge - 1);
+#ifdef MADV_HUGEPAGE
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
 }
 
 } // namespace MemoText

@@ -22,10 +22,6 @@ char16_t UnitOf(char16_t unit)
     return unit;
 }
 
-char ByteOf(char byte)
-{
-    return byte;
-}
 char ByteOf(char16_t unit)
 {
     const int b = TextUnits::ByteOf(unit);
@@ -67,6 +63,36 @@ char* Windows1252(const Unit* text, std::size_t size, const char* lineBreak, cha
             *out++ = ByteOf(text[i++]);
         }
     });
+    return out;
+}
+
+// A text of one byte a character: the runs between its CRs copied whole.
+char* Windows1252(const char* text, std::size_t size, const char* lineBreak, char* out, const TProgress& progress)
+{
+    const bool pair = lineBreak[1] != '\0';
+    for (std::size_t i = 0; i < size;) {
+        const std::size_t to = std::min(size, i + kPiece);
+        while (i < to) {
+            const void* cr = std::memchr(text + i, '\r', to - i);
+            const std::size_t run = (cr ? std::size_t(static_cast<const char*>(cr) - text) : to) - i;
+            std::memcpy(out, text + i, run);
+            out += run;
+            i += run;
+            if (i == to)
+                break;
+            if (BreakAt(text, size, i)) {
+                *out++ = lineBreak[0];
+                if (pair)
+                    *out++ = lineBreak[1];
+                i += 2;
+            } else {
+                *out++ = '\r';
+                ++i;
+            }
+        }
+        if (progress)
+            progress(i, size);
+    }
     return out;
 }
 
