@@ -357,7 +357,7 @@ QStringView TMemo::FlatText()
     // a change begins, not its size.
     if (!FFlatValid) {
         FFlat = CharactersOf(0, Core().Size());
-        FFlat.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        CrLfToLf(FFlat);
         FFlatValid = true;
     }
     return FFlat;

@@ -63,6 +63,25 @@ inline void NormalizeBreaks(QString& text)
     text.truncate(n);
 }
 
+// Every CR LF of `text` made '\n', in place, in one pass; a lone CR stays.
+// (QString::replace moves the rest of the string for every batch of matches
+// it finds: seconds for a text of 50 MB.)
+inline void CrLfToLf(QString& text)
+{
+    qsizetype i = text.indexOf(QLatin1String("\r\n"));
+    if (i < 0)
+        return;
+    QChar* p = text.data();
+    const qsizetype size = text.size();
+    qsizetype n = i;
+    for (; i < size; ++i) {
+        if (p[i] == QLatin1Char('\r') && i + 1 < size && p[i + 1] == QLatin1Char('\n'))
+            ++i;
+        p[n++] = p[i];
+    }
+    text.truncate(n);
+}
+
 // The code units of UTF-16 bytes (an odd last byte left out).
 inline QString DecodeUtf16(const char* bytes, qsizetype size, bool bigEndian)
 {
