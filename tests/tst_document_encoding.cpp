@@ -4,6 +4,9 @@
 #include "Menus.h"
 #include "Ui.h"
 #include "ProgramFixture.h"
+#include "Recovery.h"
+#include "RecoveryCopy.h"
+#include "RecoveryStore.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -76,9 +79,13 @@ private slots:
     void encodingChosenInTheMenu_data();
     void encodingChosenInTheMenu();
     void utf16ShownAndConverted();
+    void recoveryCopyIsWhatSavingWrites_data();
+    void recoveryCopyIsWhatSavingWrites();
 
 private:
     std::unique_ptr<TProgramFixture> P;
+    // Outlives the windows, whose copies it keeps.
+    std::unique_ptr<TRecovery> R;
     std::unique_ptr<QTemporaryDir> Dir;
     QString Path(const QString& name) const { return Dir->filePath(name); }
     TForm2* Open(const QString& name, const QByteArray& bytes)
@@ -101,6 +108,8 @@ void tst_DocumentEncoding::init()
 void tst_DocumentEncoding::cleanup()
 {
     P.reset();
+    Recovery = nullptr;
+    R.reset();
     Dir.reset();
 }
 
@@ -341,6 +350,107 @@ void tst_DocumentEncoding::utf16ShownAndConverted()
     QCOMPARE(doc->KodierungUtf161->Action()->isVisible(), false);
     doc->Speichern1Click(doc->Speichern1);
     QCOMPARE(ReadFileBytes(Path("t.txt")), QByteArray("\xC3\xA4\n\xCF\x89"));
+}
+
+// The recovery copy of a document holds what saving it writes, byte for
+// byte: in every encoding and line-break style, for a text held one byte a
+// character and one held two, after an edit in its middle or with all of it
+// deleted.
+void tst_DocumentEncoding::recoveryCopyIsWhatSavingWrites_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("chosen");    // an encoding picked in the menu after opening, or -1
+    QTest::addColumn<int>("at");        // where "x" is typed; -1: all of the text deleted
+    QTest::addColumn<bool>("twoBytes"); // how the text is held when the copy is taken
+    QTest::addColumn<QByteArray>("saved");
+
+    struct TContent {
+        const char* Name;
+        QString Text;
+        int At;
+        bool TwoBytes;
+    };
+    const TContent contents[] = {
+        {"one byte", QStringLiteral("Für Größe\nzwei\ndrei"), 12, false},
+        {"two bytes", QStringLiteral("ω \U0001F600\nzwei\ndrei"), 7, true},
+    };
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } breaks[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    const struct {
+        const char* Name;
+        TTextEncoding Encoding;
+    } encodings[] = {{"Windows-1252", teWindows1252}, {"UTF-8", teUtf8}, {"UTF-8 BOM", teUtf8Bom},
+                     {"UTF-16 LE", teUtf16Le}, {"UTF-16 BE", teUtf16Be}};
+    for (const auto& e : encodings)
+        for (const auto& b : breaks)
+            for (const TContent& c : contents) {
+                if (c.TwoBytes && e.Encoding == teWindows1252)
+                    continue;
+                QTest::addRow("%s, %s, %s", e.Name, b.Name, c.Name)
+                    << Encoded(c.Text, e.Encoding, b.Bytes) << -1 << c.At << c.TwoBytes
+                    << Encoded(QString(c.Text).insert(c.At, QLatin1Char('x')), e.Encoding, b.Bytes);
+            }
+    for (const auto& e : encodings) {
+        QTest::addRow("%s, emptied", e.Name) << Encoded(QStringLiteral("ä"), e.Encoding, "\r\n") << -1 << -1 << false
+                                             << Encoded(QString(), e.Encoding, "\r\n");
+        if (e.Encoding != teWindows1252)
+            QTest::addRow("%s, emptied, two bytes", e.Name)
+                << Encoded(QStringLiteral("ω"), e.Encoding, "\r\n") << -1 << -1 << true
+                << Encoded(QString(), e.Encoding, "\r\n");
+    }
+    QTest::newRow("Windows-1252, every byte of 0x80..0x9F") << QByteArray("\x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF\r\nb")
+                                                             << -1 << 1 << false
+                                                             << QByteArray("\x80x\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF\r\nb");
+    QTest::newRow("mixed line breaks") << QByteArray("a\r\nb\nc\rd") << -1 << 1 << false
+                                       << QByteArray("ax\r\nb\r\nc\r\nd");
+    QTest::newRow("UTF-16 of odd length") << QByteArray("\xFF\xFE" "a\0\xE4\0\x42", 7) << -1 << 1 << false
+                                          << QByteArray("\xFF\xFE" "a\0x\0\xE4\0\x42", 9);
+    // Made Windows-1252 in the menu, the text stays two bytes a character.
+    QTest::newRow("Windows-1252, two bytes") << QStringLiteral("Größe € ω\nzwei").toUtf8() << int(teWindows1252)
+                                             << 12 << true << QByteArray("Gr\xF6\xDF" "e \x80 ?\nzwxei");
+    QTest::newRow("half a pair made UTF-8") << QByteArray("\xFE\xFF\xD8\x3D\0a", 6) << int(teUtf8) << 2 << true
+                                            << QByteArray("?ax");
+}
+
+void tst_DocumentEncoding::recoveryCopyIsWhatSavingWrites()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, chosen);
+    QFETCH(int, at);
+    QFETCH(bool, twoBytes);
+    QFETCH(QByteArray, saved);
+    R = std::make_unique<TRecovery>(Path(QStringLiteral("state/zentaril/recovery")));
+    Recovery = R.get();
+    TForm2* doc = Open(QStringLiteral("t.txt"), file);
+    TMemo* memo = doc->Quelltext;
+    if (chosen == teWindows1252) {
+        P->Ui.Answers = {IDYES};
+        doc->KodierungAnsi1->Action()->trigger();
+    } else if (chosen == teUtf8) {
+        doc->KodierungUtf81->Action()->trigger();
+    }
+    if (at >= 0) {
+        memo->SelectRange(at, 0);
+        QTest::keyClick(memo, Qt::Key_X);
+    } else {
+        memo->SelectAll();
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QCOMPARE(memo->TextLength(), 0);
+    }
+    QCOMPARE(memo->Core().TwoBytes(), twoBytes);
+    doc->DocumentRecovery()->Snapshot();
+    R->Flush();
+    const QByteArray bytes = ReadFileBytes(R->Store().CopyPath(doc->DocumentRecovery()->Id()));
+    TRecoveryHeader header;
+    size_t offset = 0, length = 0;
+    QVERIFY(RecoveryCopy::Read(bytes.constData(), size_t(bytes.size()), header, offset, length));
+    QCOMPARE(header.Format, memo->FileFormat());
+
+    doc->Speichern1Click(doc->Speichern1);
+    QCOMPARE(ReadFileBytes(Path("t.txt")), saved);
+    QCOMPARE(bytes.mid(qsizetype(offset), qsizetype(length)), saved);
 }
 
 QTEST_MAIN(tst_DocumentEncoding)

@@ -112,17 +112,29 @@ QString TMemo::RawText() const
     return raw;
 }
 
+TMemo::TSnapshot TMemo::Snapshot() const
+{
+    // Read from the gap buffer's two pieces into one fresh block: no
+    // decoding, no line break replaced, no other copy.
+    const TTextCore& core = Core();
+    const qsizetype size = core.Size();
+    TSnapshot snapshot;
+    snapshot.TwoBytes = core.TwoBytes();
+    if (snapshot.TwoBytes) {
+        snapshot.Bytes = QByteArray(2 * size, Qt::Uninitialized);
+        PreferLargePages(snapshot.Bytes.data(), snapshot.Bytes.size());
+        core.Units().Read(0, size, reinterpret_cast<char16_t*>(snapshot.Bytes.data()));
+    } else {
+        snapshot.Bytes = QByteArray(size, Qt::Uninitialized);
+        PreferLargePages(snapshot.Bytes.data(), snapshot.Bytes.size());
+        core.Text().Read(0, size, snapshot.Bytes.data());
+    }
+    return snapshot;
+}
+
 QByteArray TMemo::Bytes(const TProgressEvent& progress, const TFileFormat& format) const
 {
-    // A text of one byte a character is the Windows-1252 form with CR LF
-    // already.
-    if (format.Encoding == teWindows1252 && format.LineBreaks == lbCrLf && !Core().TwoBytes()) {
-        QByteArray bytes = TTextView::Text();
-        if (progress)
-            progress(bytes.size(), bytes.size());
-        return bytes;
-    }
-    return EncodeRawText(RawText(), format, progress);
+    return EncodeSnapshot(Snapshot(), format, progress);
 }
 
 void TMemo::SetText(const QByteArray& bytes)
@@ -345,7 +357,7 @@ QStringView TMemo::FlatText()
     // a change begins, not its size.
     if (!FFlatValid) {
         FFlat = CharactersOf(0, Core().Size());
-        FFlat.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        CrLfToLf(FFlat);
         FFlatValid = true;
     }
     return FFlat;

@@ -68,14 +68,24 @@ public:
     void SaveToFile(const QString& fileName, const TProgressEvent& progress = nullptr) const;
     // The whole text as SaveToFile writes it.
     QByteArray FileBytes() const { return Bytes(nullptr, FFileFormat); }
-    // The document's own characters, a paragraph separator between lines:
-    // one copy, the cheapest way to take the text as it is now.
+    // The document's own characters, a paragraph separator between lines.
     QString RawText() const;
-    // Raw text (RawText) as a file of the format holds it. It touches no
-    // widget, so it may run on any thread.
-    static QByteArray EncodeRawText(const QString& raw, const TFileFormat& format,
-                                    const TProgressEvent& progress = nullptr);
-    // Bytes in a known format (as EncodeRawText made them) become the text
+    // The text as the memo holds it, line breaks as CR LF: its bytes (one a
+    // character, Windows-1252) or, where TwoBytes, its UTF-16 units. One
+    // copy of the store's buffer and nothing else, so that a recovery copy
+    // costs the window thread no more than that.
+    struct TSnapshot {
+        QByteArray Bytes;
+        bool TwoBytes = false;
+    };
+    TSnapshot Snapshot() const;
+    // A snapshot as a file of the format holds it, as SaveToFile writes it
+    // (saving makes its bytes so). It touches no widget, so it may run on
+    // any thread; a text of one byte a character in Windows-1252 with CR LF
+    // is the snapshot's bytes themselves. `progress` hears of every piece.
+    static QByteArray EncodeSnapshot(const TSnapshot& snapshot, const TFileFormat& format,
+                                     const TProgressEvent& progress = nullptr);
+    // Bytes in a known format (as EncodeSnapshot made them) become the text
     // and the format the document's, as LoadFromFile does with a file's.
     // Raises as LoadFromFile; `fileName` names the bytes in its messages.
     void LoadFromBytes(QByteArray bytes, const TFileFormat& format, const QString& fileName,

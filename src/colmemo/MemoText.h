@@ -4,11 +4,11 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace MemoText {
+#include <cstdint>
 
-// A loaded text is made and a saved one encoded in pieces of this many
-// bytes, each reported to the progress event.
-constexpr qsizetype kPiece = 1 << 20;
+#include <sys/mman.h>
+
+namespace MemoText {
 
 // A text's length in the document's positions (UTF-16 code units, a line
 // break counted as two) and its longest line.
@@ -63,6 +63,25 @@ inline void NormalizeBreaks(QString& text)
     text.truncate(n);
 }
 
+// Every CR LF of `text` made '\n', in place, in one pass; a lone CR stays.
+// (QString::replace moves the rest of the string for every batch of matches
+// it finds: seconds for a text of 50 MB.)
+inline void CrLfToLf(QString& text)
+{
+    qsizetype i = text.indexOf(QLatin1String("\r\n"));
+    if (i < 0)
+        return;
+    QChar* p = text.data();
+    const qsizetype size = text.size();
+    qsizetype n = i;
+    for (; i < size; ++i) {
+        if (p[i] == QLatin1Char('\r') && i + 1 < size && p[i + 1] == QLatin1Char('\n'))
+            ++i;
+        p[n++] = p[i];
+    }
+    text.truncate(n);
+}
+
 // The code units of UTF-16 bytes (an odd last byte left out).
 inline QString DecodeUtf16(const char* bytes, qsizetype size, bool bigEndian)
 {
@@ -74,6 +93,22 @@ inline QString DecodeUtf16(const char* bytes, qsizetype size, bool bigEndian)
         dst[i] = bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
     }
     return out;
+}
+
+// A block of many megabytes is a fresh mapping whose 4 KB pages each fault
+// on first touch, about as costly as the copy into them; asked to, the
+// kernel backs its inner part with 2 MB pages instead.
+inline void PreferLargePages(char* data, qsizetype size)
+{
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    if (size < qsizetype(4 * kLarge))
+        return;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(kLarge - 1);
+#ifdef MADV_HUGEPAGE
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
 }
 
 } // namespace MemoText

@@ -63,7 +63,7 @@ TRecovery::~TRecovery()
         Recovery = nullptr;
 }
 
-void TRecovery::Write(int id, const QString& rawText, const TFileFormat& format, const QByteArray& name)
+void TRecovery::Write(int id, TMemo::TSnapshot text, const TFileFormat& format, const QByteArray& name)
 {
     if (!FStore->IsOpen()) {
         Failed(FOpenError);
@@ -73,7 +73,7 @@ void TRecovery::Write(int id, const QString& rawText, const TFileFormat& format,
         std::lock_guard<std::mutex> lock(FMutex);
         for (auto it = FJobs.begin(); it != FJobs.end();)
             it = it->Id == id && !it->Remove ? FJobs.erase(it) : it + 1;
-        FJobs.push_back({id, false, rawText, format, name, QDateTime::currentSecsSinceEpoch()});
+        FJobs.push_back({id, false, std::move(text), format, name, QDateTime::currentSecsSinceEpoch()});
     }
     FWake.notify_all();
 }
@@ -117,8 +117,8 @@ void TRecovery::Run()
         if (job.Remove) {
             err = FStore->Remove(job.Id);
         } else {
-            const QByteArray text = TMemo::EncodeRawText(job.Raw, job.Format);
-            job.Raw = QString();
+            const QByteArray text = TMemo::EncodeSnapshot(job.Text, job.Format);
+            job.Text = TMemo::TSnapshot();
             TRecoveryHeader header;
             header.Name = job.Name.toStdString();
             header.Format = job.Format;
@@ -269,7 +269,7 @@ void TDocumentRecovery::Snapshot()
         return;
     const QString caption = FForm->Caption();
     const QByteArray name = caption == kUnbenannt ? caption.toUtf8() : AbsoluteFileName(caption);
-    FRecovery->Write(FId, memo->RawText(), memo->FileFormat(), name);
+    FRecovery->Write(FId, memo->Snapshot(), memo->FileFormat(), name);
 }
 
 bool TDocumentRecovery::Adopt(const QString& path)

@@ -4,11 +4,12 @@
 // copy of its text: taken 2 s after the last key or change, or, while
 // changes go on for 30 s without such a pause, at the first gap of 50 ms
 // between them; never while a key is being handled. The window thread only
-// takes the text (one copy of the document's characters); making the file's
+// takes the text (one copy of the text store's buffer); making the file's
 // bytes and writing them happens on a thread of its own, one copy after the
 // other. Saving, closing the window and quitting remove the copy. At start
 // the copies of programs that ended without doing so are offered.
 #include "FileFormat.h"
+#include "Memo.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -35,9 +36,10 @@ public:
     ~TRecovery() override;
 
     int NewId() { return ++FLastId; }
-    // Takes the window's text now and writes it as copy `id` later; a write
-    // of the same copy still waiting is dropped.
-    void Write(int id, const QString& rawText, const TFileFormat& format, const QByteArray& name);
+    // Writes the window's text, taken now, as copy `id` later; a write of
+    // the same copy still waiting is dropped. The snapshot is taken over
+    // (and freed on the writing thread).
+    void Write(int id, TMemo::TSnapshot text, const TFileFormat& format, const QByteArray& name);
     void Remove(int id);
     // Waits until every write and removal asked for is done (tests, quitting).
     void Flush();
@@ -58,7 +60,7 @@ private:
     struct TJob {
         int Id = 0;
         bool Remove = false;
-        QString Raw;
+        TMemo::TSnapshot Text;
         TFileFormat Format;
         QByteArray Name;
         qint64 Time = 0;
