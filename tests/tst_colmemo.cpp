@@ -58,6 +58,7 @@ private slots:
     void pageDownColoursTheNewTopRow();
     void editsRepaintWhereColoursChange_data();
     void editsRepaintWhereColoursChange();
+    void rulesChangedInPlaceShowAtTheNextPaint();
     void scrollBarsKeepColours();
     void wordWrapAndResizeKeepColours();
     void onDrawKeyDrawsKeywords();
@@ -531,6 +532,29 @@ void TestColMemo::editsRepaintWhereColoursChange()
     w.Memo->viewport()->update();
     w.Settle();
     QCOMPARE(shown, w.Screen());
+}
+
+// The runs of a paint are kept for the next one while nothing they depend
+// on changes; rules switched in place (as the document window does for a
+// file's name) count, and show at the next paint without a request.
+void TestColMemo::rulesChangedInPlaceShowAtTheNextPaint()
+{
+    TMemoWindow w;
+    w.HtmlRules();
+    w.Memo->SetText(Crlf("<p a=\"x\">Text</p>"));
+    QVERIFY(w.Show());
+    QCOMPARE(w.Ink(w.Screen(), 1), TInk::Blue);
+    QCOMPARE(w.Ink(w.Screen(), 6), TInk::Red);
+    w.Memo->ColorRules()->Items(0)->Enabled = false;
+    w.Memo->viewport()->update();
+    w.Settle();
+    QCOMPARE(w.Ink(w.Screen(), 1), TInk::Black);
+    QCOMPARE(w.Ink(w.Screen(), 6), TInk::Red);
+    w.Memo->HotSpot()->Active = true;
+    w.Memo->ColorRules()->Items(0)->Enabled = true;
+    w.Memo->viewport()->update();
+    w.Settle();
+    QCOMPARE(w.Ink(w.Screen(), 1), TInk::Blue);
 }
 
 void TestColMemo::pageDownColoursTheNewTopRow()

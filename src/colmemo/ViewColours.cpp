@@ -261,7 +261,6 @@ TViewColours::~TViewColours()
 void TViewColours::SetColorRules(const TPersistent& rules)
 {
     FRunsKnown = false;
-    FFresh = false;
     FRules->Assign(rules);
     FView.viewport()->update();
 }
@@ -269,7 +268,6 @@ void TViewColours::SetColorRules(const TPersistent& rules)
 void TViewColours::SetHotSpot(const TPersistent& hotSpot)
 {
     FRunsKnown = false;
-    FFresh = false;
     FHotSpot->Assign(hotSpot);
     FView.viewport()->update();
 }
@@ -277,32 +275,72 @@ void TViewColours::SetHotSpot(const TPersistent& hotSpot)
 bool TViewColours::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Paint && watched == FView.viewport()) {
-        if (!FFresh || FFreshFor != Situation())
+        if (!FRunsKnown || !FReusable || FFoundFor != Situation())
             Refresh();
-        FFresh = false;
     }
     return QObject::eventFilter(watched, event);
 }
 
 // Everything besides the text and the rules that the runs depend on.
-std::vector<int> TViewColours::Situation() const
+// Everything besides the text that the runs depend on: where the view
+// stands, how it is laid out, the selection, and every setting of the rules
+// and of the hot spot (they can be changed in place).
+std::vector<std::uint64_t> TViewColours::Situation() const
 {
-    return {FView.TopDisplayLine(),
-            FView.Core().Wrap().DisplayLineCount(),
-            FView.Core().Size(),
-            FView.horizontalScrollBar()->value(),
-            FView.viewport()->width(),
-            FView.viewport()->height(),
-            FView.WordWrap(),
-            FView.SelStart(),
-            FView.SelEnd(),
-            RedrawAlways,
-            FView.LineHeight()};
+    std::uint64_t h = 1469598103934665603ull;
+    auto add = [&h](const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t k = 0; k < n; ++k) {
+            h ^= p[k];
+            h *= 1099511628211ull;
+        }
+    };
+    auto addValue = [&add](auto v) { add(&v, sizeof v); };
+    auto addStrings = [&](const TStrings& list) {
+        addValue(list.size());
+        for (const std::string& item : list)
+            add(item.c_str(), item.size() + 1);
+    };
+    for (int r = 0; r < FRules->Count(); ++r) {
+        const TColorRule* rule = FRules->Items(r);
+        addValue(rule->Enabled);
+        addValue(int(rule->KeyDrawingType));
+        addStrings(rule->Keywords);
+        addStrings(rule->KeyBegEndLst);
+        addStrings(rule->KeyLineEndLst);
+        addValue(rule->KeyCase);
+        addValue(rule->PartWord);
+        addValue(rule->DefKeyColor);
+        addValue(rule->KeySelColor);
+        addValue(rule->KeyBrushColor);
+        addValue(rule->KeyMaxHeight);
+        addValue(rule->ZOrder);
+        add(rule->IntChar.c_str(), rule->IntChar.size() + 1);
+    }
+    addValue(FHotSpot->BeginChar);
+    addValue(FHotSpot->EndChar);
+    addValue(FHotSpot->Color);
+    addValue(FHotSpot->MarkerColor);
+    addValue(FHotSpot->Active);
+    addValue(FHotSpot->Underlined);
+    const std::int32_t values[] = {FView.TopDisplayLine(),
+                                   FView.Core().Wrap().DisplayLineCount(),
+                                   FView.Core().Size(),
+                                   FView.horizontalScrollBar()->value(),
+                                   FView.viewport()->width(),
+                                   FView.viewport()->height(),
+                                   FView.WordWrap(),
+                                   FView.SelStart(),
+                                   FView.SelEnd(),
+                                   FView.LineHeight(),
+                                   FControl->CanPaint()};
+    std::vector<std::uint64_t> situation(std::begin(values), std::end(values));
+    situation.push_back(h);
+    return situation;
 }
 
 void TViewColours::Refresh()
 {
-    FFresh = false;
     FRunsKnown = true;
     FRunsTop = FView.TopDisplayLine();
     FRunsCount = FView.Core().Wrap().DisplayLineCount();
@@ -312,6 +350,14 @@ void TViewColours::Refresh()
     FPainter->RedrawAlways = RedrawAlways;
     const bool drawer = FKeyDrawer && *FKeyDrawer;
     FControl->Measured = drawer;
+    // A handler draws on every paint; the caret's line under every key
+    // follows the caret; a rule drawn through the owner's event is told of
+    // its keys on every paint.
+    FReusable = !drawer && !RedrawAlways;
+    for (int r = 0; r < FRules->Count(); ++r)
+        FReusable = FReusable && !(FRules->Items(r)->Enabled && FRules->Items(r)->KeyDrawingType == dtEventDraw);
+    if (FReusable)
+        FFoundFor = Situation();
     if (!drawer) {
         FPainter->OnDrawKey = nullptr;
         FPainter->RedrawKeys(*FControl, *FRecorder, false);
@@ -369,8 +415,6 @@ void TViewColours::Edited()
         return;
     }
     Refresh();
-    FFresh = true;
-    FFreshFor = Situation();
     // The runs over [from, to) of one line, from the line's start.
     auto lineRuns = [](const std::vector<TRun>& runs, std::int32_t from, std::int32_t to) {
         std::vector<TRun> out;

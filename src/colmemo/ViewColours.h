@@ -61,9 +61,9 @@ public:
     // Runs the engine over what shows now (the view does this before each
     // paint).
     void Refresh();
-    // The runs found last are not to be taken for the next paint (the rules
-    // or the hot spot were changed in place).
-    void Forget() { FFresh = false; }
+    // The runs found last are not to be taken for the next paint (asked for
+    // by a redraw request).
+    void Forget() { FReusable = false; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,11 +89,12 @@ private:
     // count and the text's size (FRunsKnown: found since the last change of
     // rules or text).
     bool FRunsKnown = false;
-    // The runs an edit found, taken by the paint that follows when nothing
-    // else changed in between (FFreshFor: what they were found for).
-    bool FFresh = false;
-    std::vector<int> FFreshFor;
-    std::vector<int> Situation() const;
+    // A paint takes the runs found last when nothing they depend on has
+    // changed since (FFoundFor: what that was); the text's changes all pass
+    // through Edited, which finds them anew or forgets them.
+    bool FReusable = false;
+    std::vector<std::uint64_t> FFoundFor;
+    std::vector<std::uint64_t> Situation() const;
     std::int32_t FRunsTop = 0;
     std::int32_t FRunsCount = 0;
     std::int32_t FRunsSize = 0;
