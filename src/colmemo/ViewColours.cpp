@@ -415,20 +415,25 @@ void TViewColours::Edited()
         return;
     }
     Refresh();
-    // The runs over [from, to) of one line, from the line's start.
-    auto lineRuns = [](const std::vector<TRun>& runs, std::int32_t from, std::int32_t to) {
-        std::vector<TRun> out;
-        auto it = std::partition_point(runs.begin(), runs.end(), [from](const TRun& r) { return r.To <= from; });
-        for (; it != runs.end() && it->From < to; ++it)
-            out.push_back({std::max(it->From, from) - from, std::min(it->To, to) - from, it->Font, it->Brush,
-                           it->Underline});
-        return out;
-    };
-    auto same = [](const std::vector<TRun>& a, const std::vector<TRun>& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TRun& x, const TRun& y) {
-            return x.From == y.From && x.To == y.To && x.Font == y.Font && x.Brush == y.Brush
-                   && x.Underline == y.Underline;
-        });
+    // Whether the runs over [from, from + length) of one line, counted from
+    // its start, are the same in both lists.
+    auto same = [](const std::vector<TRun>& a, std::int32_t aFrom, const std::vector<TRun>& b, std::int32_t bFrom,
+                   std::int32_t length) {
+        auto first = [length](const std::vector<TRun>& runs, std::int32_t from) {
+            return std::partition_point(runs.begin(), runs.end(), [from](const TRun& r) { return r.To <= from; });
+        };
+        auto i = first(a, aFrom);
+        auto j = first(b, bFrom);
+        for (;; ++i, ++j) {
+            const bool aEnds = i == a.end() || i->From >= aFrom + length;
+            const bool bEnds = j == b.end() || j->From >= bFrom + length;
+            if (aEnds || bEnds)
+                return aEnds && bEnds;
+            if (std::max(i->From - aFrom, 0) != std::max(j->From - bFrom, 0)
+                || std::min(i->To - aFrom, length) != std::min(j->To - bFrom, length) || i->Font != j->Font
+                || i->Brush != j->Brush || i->Underline != j->Underline)
+                return false;
+        }
     };
     const TLineIndex& lines = FView.Core().Lines();
     const std::int32_t caretLine = lines.LineOf(FView.CaretPosition());
@@ -438,7 +443,7 @@ void TViewColours::Edited()
     for (std::int32_t d = std::max(below, top); d <= bottom; ++d) {
         const std::int32_t start = wrap.DisplayLineStart(d);
         const std::int32_t end = wrap.DisplayLineEnd(d);
-        if (!same(lineRuns(FRuns, start, end), lineRuns(before, start - delta, end - delta))) {
+        if (!same(FRuns, start, before, start - delta, end - start)) {
             const int y = FControl->PosFromChar(start).Y;
             FView.viewport()->update(QRect(0, y, FView.viewport()->width(), FView.viewport()->height() - y));
             return;
