@@ -194,12 +194,16 @@ TRow LongLineRow(qint64 bytes, bool wrap, int viewKeys, int plainKeys, double go
     return row;
 }
 
-TRow NormalFileRow(int keys)
+// The 50 KB file as an HTML page (the colour rules on) or as a text file
+// (off, as the document window has them for any other name).
+TRow NormalFileRow(int keys, bool colours = true)
 {
     const QString html = Html(kSmall);
     QByteArray bytes = html.toLatin1();
     bytes.replace("\n", "\r\n");
     TViewWindow view(false);
+    for (int i = 0; i < view.Memo->ColorRules()->Count(); ++i)
+        view.Memo->ColorRules()->Items(i)->Enabled = colours;
     view.Memo->SetText(bytes);
     Expose(view.Window);
     TPlainWindow plain;
@@ -222,13 +226,14 @@ TRow NormalFileRow(int keys)
             p.push_back(ms);
     }
     TRow row;
-    row.Measure = QStringLiteral("key → end of paint, 50 KB HTML file, vs plain QPlainTextEdit");
+    row.Measure = colours ? QStringLiteral("key → end of paint, 50 KB HTML file, vs plain QPlainTextEdit")
+                          : QStringLiteral("key → end of paint, the same as a text file (no colours), vs plain QPlainTextEdit");
     row.Value = Median(v);
     row.Plain = Median(p);
     row.Unit = QStringLiteral("ms");
     row.Goal = 1.0;
     row.GoalIsRatio = true;
-    if (FullRepaints) {
+    if (FullRepaints && colours) {
         TRow full;
         full.Measure = QStringLiteral("full repaint of the window, 50 KB HTML file");
         full.Unit = row.Unit;
@@ -581,6 +586,7 @@ int main(int argc, char** argv)
     if (app.arguments().contains(QStringLiteral("--normal"))) {
         rows.clear();
         rows.push_back(NormalFileRow(quick ? keys : 400));
+        rows.push_back(NormalFileRow(quick ? keys : 400, false));
         Print(rows);
         return 0;
     }
@@ -599,6 +605,7 @@ int main(int argc, char** argv)
     rows.push_back(LongLineRow(5 * 1000 * 1000, true, keys, quick ? 2 : 4, 8));
     rows.push_back(LongLineRow(5 * 1000 * 1000, false, keys, quick ? 2 : 4, 8));
     rows.push_back(NormalFileRow(keys));
+    rows.push_back(NormalFileRow(keys, false));
     rows.push_back(ForeignFileRow(keys));
     for (const bool wrap : {true, false})
         rows.push_back(ForeignLineRow(1000 * 1000, wrap, keys, 5));
