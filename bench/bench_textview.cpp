@@ -480,18 +480,10 @@ std::vector<TRow> LargeHtmlRows(bool withPlain)
 // that shows it.
 double PreeditToPaint(QWidget* target, QWidget* viewport, const QString& preedit)
 {
-    TPaintCounter counter;
-    viewport->installEventFilter(&counter);
-    QElapsedTimer timer;
-    timer.start();
-    QInputMethodEvent event(preedit, {});
-    QApplication::sendEvent(target, &event);
-    QApplication::processEvents();
-    while (counter.Paints == 0)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    viewport->removeEventFilter(&counter);
-    return ms;
+    return ToPaint(viewport, [&] {
+        QInputMethodEvent event(preedit, {});
+        QApplication::sendEvent(target, &event);
+    });
 }
 
 // Pre-edit texts of two and three characters by turns, then none again.

@@ -93,20 +93,28 @@ inline void SendKey(QWidget* widget, int key, const QString& text)
     QApplication::sendEvent(widget, &release);
 }
 
-// Milliseconds from a key to the end of the paint that follows it.
-inline double KeyToPaint(QWidget* target, QWidget* viewport, int key, const QString& text)
+// Milliseconds from `send` (an input event) to the end of the paint of the
+// viewport that follows it.
+template <typename Send>
+double ToPaint(QWidget* viewport, Send send)
 {
     TPaintCounter counter;
     viewport->installEventFilter(&counter);
     QElapsedTimer timer;
     timer.start();
-    SendKey(target, key, text);
+    send();
     QApplication::processEvents();
     while (counter.Paints == 0)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     viewport->removeEventFilter(&counter);
     return ms;
+}
+
+// Milliseconds from a key to the end of the paint that follows it.
+inline double KeyToPaint(QWidget* target, QWidget* viewport, int key, const QString& text)
+{
+    return ToPaint(viewport, [&] { SendKey(target, key, text); });
 }
 
 inline double Median(std::vector<double> v)

@@ -175,7 +175,7 @@ void TMemo::LoadFromBytes(QByteArray bytes, const TFileFormat& format, const QSt
         bytes = QByteArray();
         // Every character is kept: the view holds the text two bytes a
         // character where one lies outside the code page.
-        NormalizeBreaks(units);
+        JoinLineBreaks(units, true);
         if (qint64(units.size()) + units.count(QLatin1Char('\n')) > INT_MAX)
             throw EOutOfResources();
         FSettingText = true;
@@ -357,7 +357,7 @@ QStringView TMemo::FlatText()
     // a change begins, not its size.
     if (!FFlatValid) {
         FFlat = CharactersOf(0, Core().Size());
-        CrLfToLf(FFlat);
+        JoinLineBreaks(FFlat, false);
         FFlatValid = true;
     }
     return FFlat;

@@ -42,8 +42,10 @@ TMeasure Measure(const Unit* p, qsizetype size, Units units)
     return m;
 }
 
-// Every CR LF and lone CR of `text` made the document's '\n', in place.
-inline void NormalizeBreaks(QString& text)
+// Every CR LF of `text` made '\n', in place, in one pass (QString::replace
+// moves the rest of the string for every batch of matches it finds: seconds
+// for a text of 50 MB); a lone CR too where `loneCr` says so, else it stays.
+inline void JoinLineBreaks(QString& text, bool loneCr)
 {
     qsizetype i = text.indexOf(QLatin1Char('\r'));
     if (i < 0)
@@ -52,32 +54,12 @@ inline void NormalizeBreaks(QString& text)
     const qsizetype size = text.size();
     qsizetype n = i;
     for (; i < size; ++i) {
-        if (p[i] == QLatin1Char('\r')) {
+        if (p[i] == QLatin1Char('\r') && i + 1 < size && p[i + 1] == QLatin1Char('\n')) {
             p[n++] = QLatin1Char('\n');
-            if (i + 1 < size && p[i + 1] == QLatin1Char('\n'))
-                ++i;
-        } else {
-            p[n++] = p[i];
-        }
-    }
-    text.truncate(n);
-}
-
-// Every CR LF of `text` made '\n', in place, in one pass; a lone CR stays.
-// (QString::replace moves the rest of the string for every batch of matches
-// it finds: seconds for a text of 50 MB.)
-inline void CrLfToLf(QString& text)
-{
-    qsizetype i = text.indexOf(QLatin1String("\r\n"));
-    if (i < 0)
-        return;
-    QChar* p = text.data();
-    const qsizetype size = text.size();
-    qsizetype n = i;
-    for (; i < size; ++i) {
-        if (p[i] == QLatin1Char('\r') && i + 1 < size && p[i + 1] == QLatin1Char('\n'))
             ++i;
-        p[n++] = p[i];
+        } else {
+            p[n++] = p[i] == QLatin1Char('\r') && loneCr ? QLatin1Char('\n') : p[i];
+        }
     }
     text.truncate(n);
 }

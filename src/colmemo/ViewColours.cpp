@@ -287,19 +287,12 @@ bool TViewColours::eventFilter(QObject* watched, QEvent* event)
 // and of the hot spot (they can be changed in place).
 std::vector<std::uint64_t> TViewColours::Situation() const
 {
-    std::uint64_t h = 1469598103934665603ull;
-    auto add = [&h](const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t k = 0; k < n; ++k) {
-            h ^= p[k];
-            h *= 1099511628211ull;
-        }
-    };
-    auto addValue = [&add](auto v) { add(&v, sizeof v); };
-    auto addStrings = [&](const TStrings& list) {
-        addValue(list.size());
+    TFnvHash h;
+    auto addValue = [&h](auto v) { h.AddValue(v); };
+    auto addStrings = [&h](const TStrings& list) {
+        h.AddValue(list.size());
         for (const std::string& item : list)
-            add(item.c_str(), item.size() + 1);
+            h.AddString(item);
     };
     for (int r = 0; r < FRules->Count(); ++r) {
         const TColorRule* rule = FRules->Items(r);
@@ -315,7 +308,7 @@ std::vector<std::uint64_t> TViewColours::Situation() const
         addValue(rule->KeyBrushColor);
         addValue(rule->KeyMaxHeight);
         addValue(rule->ZOrder);
-        add(rule->IntChar.c_str(), rule->IntChar.size() + 1);
+        h.AddString(rule->IntChar);
     }
     addValue(FHotSpot->BeginChar);
     addValue(FHotSpot->EndChar);
@@ -335,7 +328,7 @@ std::vector<std::uint64_t> TViewColours::Situation() const
                                    FView.LineHeight(),
                                    FControl->CanPaint()};
     std::vector<std::uint64_t> situation(std::begin(values), std::end(values));
-    situation.push_back(h);
+    situation.push_back(h.Value);
     return situation;
 }
 

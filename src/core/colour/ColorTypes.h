@@ -1,9 +1,26 @@
 #pragma once
 // Shared value types of the colour memo: colours, key records, cells.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+// A 64-bit FNV-1a hash built up value by value: a fingerprint of settings
+// that are cheaper to compare hashed than to copy.
+struct TFnvHash {
+    std::uint64_t Value = 1469598103934665603ull;
+    void Add(const void* data, std::size_t n)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t k = 0; k < n; ++k) {
+            Value ^= p[k];
+            Value *= 1099511628211ull;
+        }
+    }
+    template <typename T> void AddValue(T v) { Add(&v, sizeof v); }
+    void AddString(const std::string& s) { Add(s.c_str(), s.size() + 1); }
+};
 
 // 0x00BBGGRR for a plain colour; with the top bit set, an index into the
 // system colour scheme (0x80000005 is the window background).

@@ -581,15 +581,9 @@ TKeyPainter::TLineCheckpoints* TKeyPainter::Checkpoints(std::int32_t lineStart, 
 // when a key is written). Hashed, so that a redraw allocates nothing.
 std::uint64_t TKeyPainter::RulesKey() const
 {
-    std::uint64_t h = 1469598103934665603ull;
-    auto add = [&h](const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t k = 0; k < n; ++k) {
-            h ^= p[k];
-            h *= 1099511628211ull;
-        }
-    };
-    auto addValue = [&add](auto v) { add(&v, sizeof v); };
+    TFnvHash hash;
+    auto add = [&hash](const void* data, std::size_t n) { hash.Add(data, n); };
+    auto addValue = [&hash](auto v) { hash.AddValue(v); };
     addValue(FHotSpot.Active);
     addValue(FHotSpot.BeginChar);
     addValue(FHotSpot.EndChar);
@@ -609,5 +603,5 @@ std::uint64_t TKeyPainter::RulesKey() const
         addValue(rule->KeywordLookup.size());
         add(rule->KeywordLookup.data(), rule->KeywordLookup.size());
     }
-    return h;
+    return hash.Value;
 }
