@@ -281,7 +281,6 @@ bool TViewColours::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-// Everything besides the text and the rules that the runs depend on.
 // Everything besides the text that the runs depend on: where the view
 // stands, how it is laid out, the selection, and every setting of the rules
 // and of the hot spot (they can be changed in place).
@@ -412,7 +411,7 @@ void TViewColours::Edited()
     // its start, are the same in both lists.
     auto same = [](const std::vector<TRun>& a, std::int32_t aFrom, const std::vector<TRun>& b, std::int32_t bFrom,
                    std::int32_t length) {
-        auto first = [length](const std::vector<TRun>& runs, std::int32_t from) {
+        auto first = [](const std::vector<TRun>& runs, std::int32_t from) {
             return std::partition_point(runs.begin(), runs.end(), [from](const TRun& r) { return r.To <= from; });
         };
         auto i = first(a, aFrom);
