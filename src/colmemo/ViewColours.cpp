@@ -8,7 +8,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 // The engine's questions, answered from the view and its core. Lines are
@@ -18,9 +17,11 @@ public:
     explicit TControl(TTextView& view) : FView(view) {}
 
     bool CanPaint() override { return FView.isEnabled() && FView.isVisible() && FView.parentWidget() != nullptr; }
-    std::int32_t FirstVisibleLine() override { return FView.TopDisplayLine(); }
+    std::int32_t FirstVisibleLine() override { return FPass.Top; }
     std::int32_t LineIndex(std::int32_t line) override
     {
+        if (const TRow* row = Row(line))
+            return row->Start;
         if (line < 0 || line >= Wrap().DisplayLineCount())
             return -1;
         return Wrap().DisplayLineStart(line);
@@ -28,6 +29,8 @@ public:
     std::int32_t LineLength(std::int32_t index) override
     {
         const std::int32_t d = LineOf(Held(index));
+        if (const TRow* row = Row(d))
+            return row->End - row->Start;
         return Wrap().DisplayLineEnd(d) - Wrap().DisplayLineStart(d);
     }
     std::int32_t LineFromChar(std::int32_t index) override { return LineOf(Held(index)); }
@@ -47,12 +50,12 @@ public:
             return {};
         const std::int32_t d = LineOf(index);
         const double x = Measured ? FView.XOfPosition(index) : 0.0;
-        return {FView.TextOrigin() + std::int32_t(x), RowTop(d)};
+        return {FPass.Origin + std::int32_t(x), RowTop(d)};
     }
     bool Measured = false;
 
-    std::int32_t ClientBottom() override { return FView.viewport()->height(); }
-    std::int32_t LineHeight() override { return FView.LineHeight(); }
+    std::int32_t ClientBottom() override { return FPass.Height; }
+    std::int32_t LineHeight() override { return FPass.LineHeight; }
     std::int32_t SelStart() override { return FView.SelStart(); }
     std::int32_t SelLength() override { return FView.SelEnd() - FView.SelStart(); }
     bool WantTabs() override { return true; }
@@ -77,34 +80,78 @@ public:
         from = std::max(LineIndex(line), 0);
         const std::int32_t next = LineIndex(line + 1);
         to = next >= 0 ? next : KeyPosNone;
-        if (FView.WordWrap() || line < 0 || line >= Wrap().DisplayLineCount())
+        if (FPass.Wrap || line < 0 || line >= Wrap().DisplayLineCount())
             return;
-        const auto known = FColumns.find(line);
-        if (known != FColumns.end()) {
-            from = known->second.first;
-            to = known->second.second;
+        TRow* row = Row(line);
+        if (!row) {
+            Columns(line, from, to);
             return;
         }
-        Columns(line, from, to);
-        FColumns.emplace(line, std::make_pair(from, to));
+        if (!row->Measured) {
+            Columns(line, from, to);
+            *row = {row->Start, row->End, true, from, to};
+        }
+        from = row->From;
+        to = row->To;
     }
-    void Forget()
+    // A pass begins: where the view stands and where the display lines
+    // that show (and a few above them) begin and end are read once; the
+    // engine asks about them for every key.
+    void Begin()
     {
-        FColumns.clear();
+        FPass.Top = FView.TopDisplayLine();
+        FPass.Origin = FView.TextOrigin();
+        FPass.Height = FView.viewport()->height();
+        FPass.Width = FView.viewport()->width();
+        FPass.LineHeight = FView.LineHeight();
+        FPass.Wrap = FView.WordWrap();
+        FPass.ScrollX = FView.horizontalScrollBar()->value();
+        const TWrapIndex& wrap = Wrap();
+        const std::int32_t count = wrap.DisplayLineCount();
+        FFirstRow = std::max(0, FPass.Top - kRowsAbove);
+        const std::int32_t last = std::min(count - 1, FPass.Top + FView.VisibleLineCount() + 2);
+        FRows.clear();
+        for (std::int32_t d = FFirstRow; d <= last; ++d) {
+            TRow row;
+            row.Start = FRows.empty() ? wrap.DisplayLineStart(d) : FRowsEnd;
+            row.End = wrap.DisplayLineEnd(d);
+            FRowsEnd = d + 1 < count ? wrap.DisplayLineStart(d + 1) : INT32_MAX;
+            FRows.push_back(row);
+        }
         FLastLine = -1;
     }
 
 private:
-    // The engine asks about its keys in the order of the text: the display
+    // A display line of the pass: where it begins and ends, and the part
+    // of it that shows once measured.
+    struct TRow {
+        std::int32_t Start = 0;
+        std::int32_t End = 0;
+        bool Measured = false;
+        std::int32_t From = 0;
+        std::int32_t To = 0;
+    };
+    TRow* Row(std::int32_t line)
+    {
+        const std::int64_t slot = std::int64_t(line) - FFirstRow;
+        return slot >= 0 && slot < std::int64_t(FRows.size()) ? &FRows[std::size_t(slot)] : nullptr;
+    }
+    // The display line holding `index`: the last that begins at or before
+    // it. The engine asks about its keys in the order of the text, so the
     // line asked for last usually holds the next one too.
     std::int32_t LineOf(std::int32_t index)
     {
-        const TWrapIndex& wrap = Wrap();
-        if (FLastLine >= 0 && FLastLine < wrap.DisplayLineCount() && index >= wrap.DisplayLineStart(FLastLine)
-            && (index < wrap.DisplayLineEnd(FLastLine)
-                || (index == wrap.DisplayLineEnd(FLastLine) && wrap.DisplayLineOf(index) == FLastLine)))
-            return FLastLine;
-        FLastLine = wrap.DisplayLineOf(index);
+        if (FRows.empty() || index < FRows.front().Start || index >= FRowsEnd)
+            return Wrap().DisplayLineOf(index);
+        const auto begins = [](std::int32_t pos, const TRow& row) { return pos < row.Start; };
+        if (const TRow* last = Row(FLastLine)) {
+            const std::size_t slot = std::size_t(last - FRows.data());
+            const std::int32_t next = slot + 1 < FRows.size() ? FRows[slot + 1].Start : FRowsEnd;
+            if (index >= last->Start && index < next)
+                return FLastLine;
+        }
+        const auto after = std::upper_bound(FRows.begin(), FRows.end(), index, begins);
+        FLastLine = FFirstRow + std::int32_t(after - FRows.begin()) - 1;
         return FLastLine;
     }
     void Columns(std::int32_t line, std::int32_t& from, std::int32_t& to)
@@ -112,13 +159,13 @@ private:
         const std::int32_t end = Wrap().DisplayLineEnd(line);
         // A line that fits the viewport shows whole; only a wider one is
         // measured where its edges fall.
-        const bool scrolled = FView.horizontalScrollBar()->value() > 0;
-        if (!scrolled && FView.TextOrigin() + FView.XOfPosition(end) <= FView.viewport()->width())
+        const bool scrolled = FPass.ScrollX > 0;
+        if (!scrolled && FPass.Origin + FView.XOfPosition(end) <= FPass.Width)
             return;
-        const int y = RowTop(line) + FView.LineHeight() / 2;
+        const int y = RowTop(line) + FPass.LineHeight / 2;
         if (scrolled)
             from = std::max(from, FView.PositionAt(QPoint(0, y)) - 1);
-        const std::int32_t right = FView.PositionAt(QPoint(FView.viewport()->width(), y)) + 2;
+        const std::int32_t right = FView.PositionAt(QPoint(FPass.Width, y)) + 2;
         if (right < end)
             to = right;
     }
@@ -145,13 +192,27 @@ private:
     // The view keeps the same margin above the text as left of it.
     int RowTop(std::int32_t d) const
     {
-        const int margin =
-            FView.TextOrigin() + (FView.WordWrap() ? 0 : FView.horizontalScrollBar()->value());
-        return margin + (d - FView.TopDisplayLine()) * FView.LineHeight();
+        const int margin = FPass.Origin + (FPass.Wrap ? 0 : FPass.ScrollX);
+        return margin + (d - FPass.Top) * FPass.LineHeight;
     }
 
     TTextView& FView;
-    std::unordered_map<std::int32_t, std::pair<std::int32_t, std::int32_t>> FColumns;
+    // Where the view stood when the pass began.
+    struct {
+        std::int32_t Top = 0;
+        int Origin = 0;
+        int Height = 0;
+        int Width = 0;
+        int LineHeight = 1;
+        bool Wrap = false;
+        int ScrollX = 0;
+    } FPass;
+    // The rows of the pass, from kRowsAbove display lines above the top
+    // one; FRowsEnd: where the line after the last of them begins.
+    static constexpr std::int32_t kRowsAbove = 4;
+    std::vector<TRow> FRows;
+    std::int32_t FFirstRow = 0;
+    std::int32_t FRowsEnd = 0;
     std::int32_t FLastLine = -1;
 };
 
@@ -173,6 +234,8 @@ public:
             FRuns.push_back({index, index + length, FFont, FBrush, FUnderline});
     }
     std::int32_t TextWidth(const char*, std::int32_t) override { return 0; }
+    // The view lays out and clips what it draws.
+    bool ByIndex() const override { return true; }
 
 private:
     std::vector<TRun>& FRuns;
@@ -338,7 +401,7 @@ void TViewColours::Refresh()
     FRunsCount = FView.Core().Wrap().DisplayLineCount();
     FRunsSize = FView.Core().Size();
     FRuns.clear();
-    FControl->Forget();
+    FControl->Begin();
     FPainter->RedrawAlways = RedrawAlways;
     const bool drawer = FKeyDrawer && *FKeyDrawer;
     FControl->Measured = drawer;

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -262,6 +263,8 @@ private slots:
     void onlyVisibleColumnsAreMeasured();
     void scanPastTheRightEdgeIsBounded_data();
     void scanPastTheRightEdgeIsBounded();
+    void byIndexColoursWhatShows_data();
+    void byIndexColoursWhatShows();
 };
 
 // --- the document window's rules -------------------------------------------
@@ -886,6 +889,117 @@ void TestKeyPainter::scanPastTheRightEdgeIsBounded()
     f.Control.Columns = 6;
     QCOMPARE(f.Draw(), coloured ? QStringList{"0,0 <axxxx " + Hex(clBlue)} : QStringList{});
     QVERIFY2(f.Control.ReadUpTo <= 6 + TKeyPainter::kScanPastEdge + 64, qPrintable(QString::number(f.Control.ReadUpTo)));
+}
+
+// What a canvas is given, character by character: its colours and
+// underline. In ByIndex mode it takes runs by index, as a control that lays
+// out its lines itself does.
+class TCharCanvas : public TPaintCanvas {
+public:
+    explicit TCharCanvas(bool byIndex) : FByIndex(byIndex) {}
+    std::map<std::int32_t, QString> Chars;
+
+    void SetFontColor(TColor color) override { Font = color; }
+    void SetBrushColor(TColor color) override { Brush = color; }
+    bool Underline() const override { return Under; }
+    void SetUnderline(bool on) override { Under = on; }
+    void TextOut(std::int32_t, std::int32_t, const char*, std::int32_t) override
+    {
+        QFAIL("a piece drawn without its index");
+    }
+    void TextOutAt(std::int32_t index, std::int32_t, std::int32_t, const char*, std::int32_t length) override
+    {
+        for (std::int32_t k = 0; k < length; ++k) {
+            QVERIFY2(!Chars.count(index + k), qPrintable(QString::number(index + k)));
+            Chars[index + k] = Hex(Font) + "/" + Hex(Brush) + (Under ? " u" : "");
+        }
+    }
+    std::int32_t TextWidth(const char*, std::int32_t length) override { return length * kCellW; }
+    bool ByIndex() const override { return FByIndex; }
+
+private:
+    bool FByIndex;
+    TColor Font = 0;
+    TColor Brush = 0;
+    bool Under = false;
+};
+
+void TestKeyPainter::byIndexColoursWhatShows_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("wrap");
+    QTest::addColumn<int>("firstLine");
+    QTest::addColumn<int>("firstColumn");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("sel");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<int>("keyMaxHeight");
+    const QByteArray page = Crlf("<html>|<!-- a <b>|\"x\" -->|<a href=\"y\"\tz=1>|\x1Ehot\x1F <p>|"
+                                 "<p class=\"long value\" id=\"q\">text</p>|<!-- open|to the end");
+    QTest::newRow("lines whole") << page << 0 << 0 << 0 << 0 << 0 << 0 << 1;
+    QTest::newRow("wrapped") << page << 7 << 0 << 0 << 0 << 0 << 0 << 1;
+    QTest::newRow("wrapped, scrolled down") << page << 7 << 5 << 0 << 0 << 0 << 0 << 1;
+    QTest::newRow("scrolled sideways") << page << 0 << 1 << 3 << 9 << 0 << 0 << 1;
+    QTest::newRow("a selection over lines") << page << 0 << 0 << 0 << 0 << 12 << 30 << 1;
+    QTest::newRow("cut off at the bottom") << Crlf("<a|b>|c|d|e|f|g|h|i|j|<k|l>|m") << 0 << 0 << 0 << 0 << 0 << 0 << 1;
+    QTest::newRow("a hot spot over lines") << Crlf("a\x1E" "b|c\x1F d") << 0 << 0 << 0 << 0 << 0 << 0 << 1;
+    // A key that begins lines above the top: its lines that show stay plain.
+    QTest::newRow("a key from lines above the top")
+        << Crlf("<a|b|c|d>|<e>") << 0 << 2 << 0 << 0 << 0 << 0 << 3;
+    QTest::newRow("a wrapped key from rows above the top")
+        << Crlf("<abcdefghijklmn>") << 3 << 2 << 0 << 0 << 0 << 0 << 2;
+}
+
+// A canvas that takes runs by index shows the characters the drawing by
+// points shows, in the same colours; it is given more only where nothing
+// shows: line breaks and columns out of sight.
+void TestKeyPainter::byIndexColoursWhatShows()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, wrap);
+    QFETCH(int, firstLine);
+    QFETCH(int, firstColumn);
+    QFETCH(int, columns);
+    QFETCH(int, sel);
+    QFETCH(int, selLength);
+    QFETCH(int, keyMaxHeight);
+    std::map<std::int32_t, QString> drawn[2];
+    for (const bool byIndex : {false, true}) {
+        TFixture f;
+        f.HtmlRules();
+        f.Rules.Items(0)->KeyMaxHeight = keyMaxHeight;
+        f.HotSpot.Active = true;
+        f.HotSpot.BeginChar = '\x1E';
+        f.HotSpot.EndChar = '\x1F';
+        f.HotSpot.MarkerColor = clYellow;
+        f.HotSpot.Underlined = true;
+        f.Control.WrapWidth = wrap;
+        f.Control.SetText(text);
+        f.Control.Tabs = true;
+        f.Control.FirstLine = firstLine;
+        f.Control.FirstColumn = firstColumn;
+        f.Control.Columns = columns;
+        f.Control.Sel = sel;
+        f.Control.SelLen = selLength;
+        TCharCanvas canvas(byIndex);
+        f.Painter.RedrawKeys(f.Control, canvas, false);
+        drawn[byIndex] = canvas.Chars;
+        if (byIndex) {
+            for (const auto& [index, look] : drawn[0])
+                QCOMPARE(drawn[1].count(index) ? drawn[1].at(index) : QString("plain"), look);
+            for (const auto& [index, look] : drawn[1]) {
+                if (drawn[0].count(index))
+                    continue;
+                const char c = text[index];
+                std::int32_t from = 0;
+                std::int32_t to = 0;
+                f.Control.VisibleColumns(f.Control.LineFromChar(index), from, to);
+                QVERIFY2(c == '\r' || c == '\n' || index < from || index >= to,
+                         qPrintable(QString("%1 (%2) only by index").arg(index).arg(c)));
+            }
+        }
+    }
+    QVERIFY(!drawn[0].empty());
 }
 
 QTEST_APPLESS_MAIN(TestKeyPainter)

@@ -15,7 +15,8 @@
 // - every piece drawn is the text at its index, drawn where the control
 //   shows that index, inside a run and in its colour.
 // Two redraws run on one painter, so the second reuses the first one's
-// records and cells.
+// records and cells. Each is drawn again for a canvas that takes runs by
+// index, which must show the same.
 //
 // Input: two settings bytes, the geometry (wrap width, first line, bottom,
 // first column, columns), the selection (two words), KeyMaxHeight, the
@@ -136,6 +137,7 @@ struct TPiece {
     std::int32_t Index, X, Y;
     std::string Text;
     TColor Font, Brush;
+    bool Under;
 };
 
 class TRecordingCanvas : public TPaintCanvas {
@@ -156,10 +158,58 @@ public:
     void TextOutAt(std::int32_t index, std::int32_t x, std::int32_t y, const char* text, std::int32_t length) override
     {
         FUZZ_CHECK(length > 0, "empty piece at %d", index);
-        Pieces.push_back({index, x, y, std::string(text, std::size_t(length)), Font, Brush});
+        Pieces.push_back({index, x, y, std::string(text, std::size_t(length)), Font, Brush, Under});
     }
     std::int32_t TextWidth(const char*, std::int32_t length) override { return length * kCellW; }
+    bool ByIndex() const override { return TakesRuns; }
+    bool TakesRuns = false;
 };
+
+// The look of each character a canvas was given.
+struct TLook {
+    TColor Font, Brush;
+    bool Under;
+    bool operator==(const TLook& o) const { return Font == o.Font && Brush == o.Brush && Under == o.Under; }
+};
+std::vector<std::pair<std::int32_t, TLook>> Looks(const TRecordingCanvas& canvas)
+{
+    std::vector<std::pair<std::int32_t, TLook>> looks;
+    for (const TPiece& piece : canvas.Pieces)
+        for (std::size_t k = 0; k < piece.Text.size(); ++k)
+            looks.push_back({piece.Index + std::int32_t(k), TLook{piece.Font, piece.Brush, piece.Under}});
+    std::sort(looks.begin(), looks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return looks;
+}
+
+// A canvas that takes runs by index is given what the drawing by points
+// shows, in the same looks, each character once; more only where nothing
+// shows: line breaks and columns out of sight.
+void CheckByIndex(TGridControl& control, const TRecordingCanvas& byPoints, const TRecordingCanvas& byIndex)
+{
+    const auto points = Looks(byPoints);
+    const auto runs = Looks(byIndex);
+    for (std::size_t k = 1; k < runs.size(); ++k)
+        FUZZ_CHECK(runs[k - 1].first != runs[k].first, "%d given twice by index", runs[k].first);
+    for (const auto& [index, look] : points) {
+        const auto it = std::lower_bound(runs.begin(), runs.end(), index,
+                                         [](const auto& a, std::int32_t i) { return a.first < i; });
+        FUZZ_CHECK(it != runs.end() && it->first == index && it->second == look,
+                   "%d drawn by points in %06x/%06x%s, not so by index", index, look.Font, look.Brush,
+                   look.Under ? " underlined" : "");
+    }
+    for (const auto& [index, look] : runs) {
+        const auto it = std::lower_bound(points.begin(), points.end(), index,
+                                         [](const auto& a, std::int32_t i) { return a.first < i; });
+        if (it != points.end() && it->first == index)
+            continue;
+        const char c = control.Text[std::size_t(index)];
+        std::int32_t from = 0;
+        std::int32_t to = 0;
+        control.VisibleColumns(control.LineFromChar(index), from, to);
+        FUZZ_CHECK(c == '\r' || c == '\n' || index < from || index >= to, "%d coloured by index only, in %d..%d",
+                   index, from, to);
+    }
+}
 
 struct TCell {
     TColor Color = 0;
@@ -480,6 +530,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         painter.RedrawKeys(control, canvas, caretLineOnly);
         CheckRedraw(memo, painter, rules, hotSpot, control, canvas, painter.RedrawAlways, caretLineOnly, redraw,
                     handlerText);
+        // The same redraw again, for a canvas that takes runs by index.
+        TRecordingCanvas runs;
+        runs.TakesRuns = true;
+        painter.RedrawKeys(control, runs, caretLineOnly);
+        CheckByIndex(control, canvas, runs);
     }
     return 0;
 }

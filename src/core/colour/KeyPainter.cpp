@@ -69,6 +69,8 @@ struct TKeyPainter::TPass {
     TPaintCanvas& Canvas;
     TColor Background;
     std::int32_t LineHeight;
+    // The first character of the first line coloured.
+    std::int32_t RowStart = 0;
 };
 
 TKeyPainter::TKeyPainter(TKeyOwner& owner, TDrawRules& rules, THotSpot& hotSpot)
@@ -120,6 +122,7 @@ void TKeyPainter::RedrawKeys(TPaintControl& control, TPaintCanvas& canvas, bool 
     if (fromPos < 0)
         return;
     const std::int32_t rowStart = control.LineIndex(firstLine);
+    pass.RowStart = rowStart;
 
     // End of the range: the first line that is not wholly inside the client
     // area ends it, so a line cut off at the bottom stays plain. The first
@@ -445,6 +448,13 @@ bool TKeyPainter::Resolve(std::int32_t lo, std::int32_t hi)
 
 void TKeyPainter::DrawRecord(TPass& pass, const TKeyDescr& rec)
 {
+    // A key that begins on a line above the first is drawn line by line:
+    // its walk ends at the first line above the top, where its rest is
+    // drawn in one piece, out of sight (its lines below stay plain).
+    if (pass.Canvas.ByIndex() && !OnDrawKey && rec.StartPos >= pass.RowStart) {
+        DrawByIndex(pass, rec);
+        return;
+    }
     TPaintControl& control = pass.Control;
     TPaintCanvas& canvas = pass.Canvas;
     if (rec.EndPos != KeyPosNone && rec.EndPos >= rec.StartPos) {
@@ -491,6 +501,34 @@ void TKeyPainter::DrawRecord(TPass& pass, const TKeyDescr& rec)
             }
         }
     }
+    canvas.SetFontColor(pass.Background);
+}
+
+// What DrawRecord draws, as one piece of the text held: the canvas keeps the
+// characters that show.
+void TKeyPainter::DrawByIndex(TPass& pass, const TKeyDescr& rec)
+{
+    if (rec.EndPos == KeyPosNone || rec.EndPos < rec.StartPos || rec.ZOrder >= zoSelection)
+        return;
+    const std::int32_t start = std::max(rec.StartPos, FromPos);
+    const std::int32_t stop = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t(rec.EndPos) + 1, EndPos));
+    if (stop <= start)
+        return;
+    TPaintCanvas& canvas = pass.Canvas;
+    canvas.SetFontColor(rec.Color);
+    const bool underline = canvas.Underline();
+    // As DrawRecord: a marker's block and a hot spot's underline only on
+    // one line; over lines they are drawn as any key.
+    if ((rec.ZOrder == zoMarker || (rec.ZOrder == zoHotSpotText && FHotSpot.Underlined))
+        && pass.Control.LineFromChar(rec.StartPos) == pass.Control.LineFromChar(rec.EndPos)) {
+        if (rec.ZOrder == zoMarker)
+            canvas.SetBrushColor(rec.Color);
+        else
+            canvas.SetUnderline(true);
+    }
+    canvas.TextOutAt(start, 0, 0, Text(start), stop - start);
+    canvas.SetBrushColor(pass.Background);
+    canvas.SetUnderline(underline);
     canvas.SetFontColor(pass.Background);
 }
 

@@ -94,6 +94,11 @@ public:
     virtual void TextOutAt(std::int32_t index, std::int32_t x, std::int32_t y, const char* text,
                            std::int32_t length);
     virtual std::int32_t TextWidth(const char* text, std::int32_t length) = 0;
+    // A canvas that colours the characters by their indices alone (its
+    // control lays them out itself and clips them to what shows) is given
+    // each run as one TextOutAt, over line breaks and columns out of sight,
+    // with no point asked for.
+    virtual bool ByIndex() const { return false; }
 };
 
 // Draws a keyword key in place of the painter. The canvas comes with the font
@@ -177,6 +182,7 @@ private:
                    std::uint8_t zOrder);
     bool Resolve(std::int32_t lo, std::int32_t hi);
     void DrawRecord(TPass& pass, const TKeyDescr& rec);
+    void DrawByIndex(TPass& pass, const TKeyDescr& rec);
     void DrawLines(TPass& pass, const TKeyDescr& rec, const TPaintPoint& p1, const TPaintPoint& p2);
     void DrawPiece(TPass& pass, std::int32_t line, std::int32_t from, std::int32_t to, TPaintPoint at);
     const char* Text(std::int32_t index) const { return TextBuf.get() + (index - TextBase); }
