@@ -462,8 +462,11 @@ void TViewColours::Edited()
     const bool comparable = FRunsKnown && !RedrawAlways && !(FKeyDrawer && *FKeyDrawer)
                             && FRunsTop == FView.TopDisplayLine() && FRunsCount == wrap.DisplayLineCount();
     const std::int32_t delta = FView.Core().Size() - FRunsSize;
-    std::vector<TRun> before;
+    // The runs before the edit, in the list kept for them: neither list
+    // is allocated anew per key.
+    std::vector<TRun>& before = FBefore;
     before.swap(FRuns);
+    FRuns.clear();
     if (!comparable || !FControl->CanPaint()) {
         FRunsKnown = false;
         FView.viewport()->update();

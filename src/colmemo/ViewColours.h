@@ -85,6 +85,7 @@ private:
     const TKeyDrawEvent* FKeyDrawer = nullptr;
     std::unique_ptr<TKeyCanvas> FKeyCanvas;
     std::vector<TRun> FRuns;
+    std::vector<TRun> FBefore;
     // What the runs were found for: the top display line, the display-line
     // count and the text's size (FRunsKnown: found since the last change of
     // rules or text).

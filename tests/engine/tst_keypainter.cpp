@@ -821,10 +821,12 @@ void TestKeyPainter::stateGrowsAndIsReused()
     QCOMPARE(f.Painter.KeyList.Count(), 3);
     QCOMPARE(f.Painter.KeyList[1].StartPos, KeyPosNone); // ends the run list
     QCOMPARE(f.Painter.ColorCellsSize, 3001);
-    for (int i = 0; i < f.Painter.ColorCellsSize; ++i) {
-        if (i > 3)
-            QCOMPARE(f.Painter.ColorCells[i].Covered, std::uint8_t(0));
-    }
+    // The cell after the range closes its last run: cleared, though the
+    // first window covered it.
+    QCOMPARE(f.Painter.KeyList[0].StartPos, 0);
+    QCOMPARE(f.Painter.KeyList[0].EndPos, 2);
+    QCOMPARE(f.Painter.ColorCells[3].Covered, std::uint8_t(0));
+    QCOMPARE(f.Painter.ColorCells[3].Color, TColor(0));
 
     // A window one short of the buffer's capacity - 2 still fits.
     f.Control.SetText(QByteArray(4021, 'y'));

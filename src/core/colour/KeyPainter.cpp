@@ -385,9 +385,13 @@ void TKeyPainter::CollectHotSpots(TPass&, std::int32_t& item, const THotSpotStat
 
 void TKeyPainter::CollectTabs(TPass& pass, std::int32_t& item, std::int32_t from)
 {
-    for (std::int32_t pos = std::max(from, FromPos); pos < EndPos; ++pos) {
-        if (*Text(pos) == '\t')
-            AddRecord(item, pos, pos, pass.Background, zoTab);
+    const char* const end = Text(EndPos);
+    for (const char* p = Text(std::max(from, FromPos)); p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
+        if (!p)
+            break;
+        const std::int32_t pos = TextBase + static_cast<std::int32_t>(p - TextBuf.get());
+        AddRecord(item, pos, pos, pass.Background, zoTab);
     }
 }
 
@@ -401,9 +405,12 @@ bool TKeyPainter::Resolve(std::int32_t lo, std::int32_t hi)
         ColorCells.reset(new TColorCell[static_cast<std::size_t>(range) + 1]);
         ColorCellsSize = range + 1;
     }
-    std::fill_n(ColorCells.get(), ColorCellsSize, TColorCell{});
+    // Only the cells of this range: the array keeps the size of the
+    // largest range ever resolved (a long line's), and clearing all of it
+    // would cost every later pass as much.
     if (!any)
         return false;
+    std::fill_n(ColorCells.get(), range + 1, TColorCell{});
 
     // A character belongs to the record of highest ZOrder, among equals to
     // the one latest in the list.

@@ -107,7 +107,13 @@ public:
         : FRule(rule), FRange(range), FCount(UsedPairs(rule))
     {
         std::fill(std::begin(FFound), std::end(FFound), kUnsearched);
+        // Measured once: they are searched for again after every key.
+        for (int j = 0; j < FCount; ++j) {
+            FBegin[j] = rule.KeyPairs[j].BeginKey;
+            FEnd[j] = rule.KeyPairs[j].EndKey;
+        }
     }
+    std::string_view EndKey(int entry) const { return FEnd[entry]; }
 
     // Returns the entry index, or -1; pos receives the place of the key.
     int Next(std::int32_t p, std::int32_t& pos)
@@ -117,7 +123,7 @@ public:
             TKeyPair& pair = FRule.KeyPairs[j];
             std::int32_t& found = FFound[j];
             if (found == kUnsearched || (found >= 0 && found < p))
-                found = FRange.Find(pair.BeginKey, p);
+                found = FRange.Find(FBegin[j], p);
             pair.FoundAt = found >= 0 ? FRange.At(found) : nullptr;
             if (found >= 0 && (best < 0 || found < pos)) {
                 best = j;
@@ -133,6 +139,8 @@ private:
     const TScanRange& FRange;
     int FCount;
     std::int32_t FFound[KeyPairTableSize];
+    std::string_view FBegin[KeyPairTableSize];
+    std::string_view FEnd[KeyPairTableSize];
 };
 
 // A key begun before the state's place (OpenStart) is completed first, its
@@ -166,7 +174,7 @@ std::int32_t ScanBeginEnd(TColorRule& rule, const TScanRange& range, std::int32_
             endFrom = b + 1;
         }
         const TKeyPair& pair = rule.KeyPairs[e];
-        const std::string_view endKey = pair.EndKey;
+        const std::string_view endKey = finder.EndKey(e);
         const auto endLength = static_cast<std::int32_t>(endKey.size());
         const std::int32_t end = range.Find(endKey, endFrom);
         if (end < 0) {
@@ -225,7 +233,7 @@ std::int32_t ScanBeginLineEnd(TColorRule& rule, const TScanRange& range, std::in
         // still holds begin/end pairs (right after Assign), and then the key
         // must still end inside the scanned text, and runs on past the line
         // break's CR by as many characters.
-        const auto endLength = static_cast<std::int32_t>(std::strlen(pair.EndKey));
+        const auto endLength = static_cast<std::int32_t>(finder.EndKey(e).size());
         const std::int32_t endPos = lineEnd + endLength - 1;
         const std::int32_t last = std::min(endPos, range.EndPos - 1);
         marks.Open(b, e, std::max(lineEnd, endPos), b, endLength - 1);
