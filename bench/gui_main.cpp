@@ -9,7 +9,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The benchmarks keep their windows in function statics, destroyed
+    // after main returns: the application outlives them (it is never
+    // destroyed, as the process ends there) and takes its own copy of argc.
+    static int argumentCount = argc;
+    new QApplication(argumentCount, argv);
     QApplication::setCursorFlashTime(0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

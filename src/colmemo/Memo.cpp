@@ -371,13 +371,14 @@ void TMemo::Replace(const std::vector<TReplacement>& replacements)
     // the last: one undo step, and the colours hear of one change.
     const qsizetype from = replacements.front().Start;
     const qsizetype to = replacements.back().Start + replacements.back().Length;
+    // The text between the matches is taken as the view holds it, its line
+    // breaks as they are: only the places are counted anew.
     const std::int32_t viewFrom = ViewPos(from);
     const std::int32_t viewTo = ViewPos(to);
-    QString stretch = CharactersOf(viewFrom, viewTo);
-    stretch.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QString stretch = CharactersOf(viewFrom, viewTo);
     QString out;
     out.reserve(stretch.size());
-    qsizetype at = from;
+    std::int32_t at = viewFrom;
     QString text;
     QString entering;
     for (const TReplacement& r : replacements) {
@@ -385,9 +386,10 @@ void TMemo::Replace(const std::vector<TReplacement>& replacements)
             text = r.Text;
             entering = Admissible(text);
         }
-        out += QStringView(stretch).mid(at - from, r.Start - at);
+        const std::int32_t start = ViewPos(r.Start);
+        out += QStringView(stretch).mid(at - viewFrom, start - at);
         out += entering;
-        at = r.Start + r.Length;
+        at = ViewPos(r.Start + r.Length);
     }
     // The caret goes behind the stretch, the last replacement's end.
     TTextView::ReplaceCharacters(viewFrom, viewTo - viewFrom, out);

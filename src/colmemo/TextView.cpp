@@ -120,15 +120,29 @@ QString WithCrLf(const QString& text)
     }
     if (i == n)
         return text;
-    QString out = text.left(i);
-    out.reserve(n + (n - i) / 8 + 2);
+    // Counted first, then written in place: a text of 50 MB (a replace-all's
+    // stretch) is not appended to character by character.
+    const auto crLf = [p, n](qsizetype k) {
+        return p[k] == QLatin1Char('\r') && k + 1 < n && p[k + 1] == QLatin1Char('\n');
+    };
+    qsizetype size = i;
+    for (qsizetype k = i; k < n; ++k) {
+        if (crLf(k))
+            ++k;
+        size += p[k] == QLatin1Char('\r') || p[k] == QLatin1Char('\n') ? 2 : 1;
+    }
+    QString out(size, Qt::Uninitialized);
+    QChar* d = out.data();
+    std::copy(p, p + i, d);
+    d += i;
     for (; i < n; ++i) {
         if (p[i] == QLatin1Char('\r') || p[i] == QLatin1Char('\n')) {
-            out += QLatin1String("\r\n");
-            if (p[i] == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n'))
+            *d++ = QLatin1Char('\r');
+            *d++ = QLatin1Char('\n');
+            if (crLf(i))
                 ++i;
         } else {
-            out += p[i];
+            *d++ = p[i];
         }
     }
     return out;
