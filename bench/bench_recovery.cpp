@@ -51,6 +51,18 @@ std::unique_ptr<TMemo> EditedMemo(qint64 bytes, QTemporaryDir& dir, bool twoByte
     return memo;
 }
 
+// The documents both snapshots are taken of: 5 and 50 MB, and 50 MB held
+// two bytes a character.
+void Documents(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"MB", "two_bytes"})
+        ->Args({5, 0})
+        ->Args({50, 0})
+        ->Args({50, 1})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 void BM_Snapshot(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -66,13 +78,7 @@ void BM_Snapshot(benchmark::State& state)
     }
     state.counters["limit_ms"] = state.range(0) == 5 ? 20 : 100;
 }
-BENCHMARK(BM_Snapshot)
-    ->ArgNames({"MB", "two_bytes"})
-    ->Args({5, 0})
-    ->Args({50, 0})
-    ->Args({50, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_Snapshot)->Apply(Documents);
 
 // The copy taken before, for the ratio.
 void BM_SnapshotRawText(benchmark::State& state)
@@ -88,13 +94,7 @@ void BM_SnapshotRawText(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SnapshotRawText)
-    ->ArgNames({"MB", "two_bytes"})
-    ->Args({5, 0})
-    ->Args({50, 0})
-    ->Args({50, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_SnapshotRawText)->Apply(Documents);
 
 void BM_WriteCopy(benchmark::State& state)
 {

@@ -20,6 +20,17 @@ Q_DECLARE_METATYPE(TTextEncoding)
 
 namespace {
 
+// The line breaks and encodings a document's file can have, for the tables.
+const struct {
+    const char* Name;
+    QByteArray Bytes;
+} kBreaks[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+const struct {
+    const char* Name;
+    TTextEncoding Encoding;
+} kEncodings[] = {{"Windows-1252", teWindows1252}, {"UTF-8", teUtf8}, {"UTF-8 BOM", teUtf8Bom},
+                  {"UTF-16 LE", teUtf16Le}, {"UTF-16 BE", teUtf16Be}};
+
 // `text` ('\n' between lines) in the encoding, with `lineBreak` between
 // lines.
 QByteArray Encoded(const QString& text, TTextEncoding encoding, const QByteArray& lineBreak)
@@ -130,25 +141,20 @@ void tst_DocumentEncoding::openedAndSaved_data()
         {"umlauts", QStringLiteral("Für Größe\n€ und ä")},
         {"outside the BMP", QStringLiteral("ω \U0001F600\nx")},
     };
-    const struct {
-        const char* Name;
-        QByteArray Bytes;
-    } breaks[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
-    const struct {
-        const char* Name;
-        TTextEncoding Encoding;
-    } encodings[] = {{"UTF-8", teUtf8}, {"UTF-8 BOM", teUtf8Bom}, {"UTF-16 LE", teUtf16Le}, {"UTF-16 BE", teUtf16Be}};
-    for (const auto& e : encodings)
-        for (const auto& b : breaks)
+    for (const auto& e : kEncodings)
+        for (const auto& b : kBreaks)
             for (const TContent& c : contents) {
+                if (e.Encoding == teWindows1252)
+                    continue; // its own rows below
                 // Pure ASCII without a mark is Windows-1252, as it always was.
                 const bool ascii = e.Encoding == teUtf8 && QLatin1String(c.Name) == QLatin1String("ASCII");
                 QTest::addRow("%s, %s, %s", e.Name, b.Name, c.Name)
                     << Encoded(c.Text, e.Encoding, b.Bytes) << (ascii ? teWindows1252 : e.Encoding) << c.Text;
             }
-    for (const auto& e : encodings)
-        QTest::addRow("%s, empty", e.Name) << Encoded(QString(), e.Encoding, "\n")
-                                           << (e.Encoding == teUtf8 ? teWindows1252 : e.Encoding) << QString();
+    for (const auto& e : kEncodings)
+        if (e.Encoding != teWindows1252)
+            QTest::addRow("%s, empty", e.Name) << Encoded(QString(), e.Encoding, "\n")
+                                               << (e.Encoding == teUtf8 ? teWindows1252 : e.Encoding) << QString();
     QTest::newRow("Windows-1252 umlauts") << QByteArray("F\xFCr Gr\xF6\xDF" "e\n\x80") << teWindows1252
                                           << QStringLiteral("Für Größe\n€");
     QTest::newRow("invalid UTF-8 at the start") << QByteArray("\xE4 \xC3\xA4") << teWindows1252
@@ -374,17 +380,8 @@ void tst_DocumentEncoding::recoveryCopyIsWhatSavingWrites_data()
         {"one byte", QStringLiteral("Für Größe\nzwei\ndrei"), 12, false},
         {"two bytes", QStringLiteral("ω \U0001F600\nzwei\ndrei"), 7, true},
     };
-    const struct {
-        const char* Name;
-        QByteArray Bytes;
-    } breaks[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
-    const struct {
-        const char* Name;
-        TTextEncoding Encoding;
-    } encodings[] = {{"Windows-1252", teWindows1252}, {"UTF-8", teUtf8}, {"UTF-8 BOM", teUtf8Bom},
-                     {"UTF-16 LE", teUtf16Le}, {"UTF-16 BE", teUtf16Be}};
-    for (const auto& e : encodings)
-        for (const auto& b : breaks)
+    for (const auto& e : kEncodings)
+        for (const auto& b : kBreaks)
             for (const TContent& c : contents) {
                 if (c.TwoBytes && e.Encoding == teWindows1252)
                     continue;
@@ -392,7 +389,7 @@ void tst_DocumentEncoding::recoveryCopyIsWhatSavingWrites_data()
                     << Encoded(c.Text, e.Encoding, b.Bytes) << -1 << c.At << c.TwoBytes
                     << Encoded(QString(c.Text).insert(c.At, QLatin1Char('x')), e.Encoding, b.Bytes);
             }
-    for (const auto& e : encodings) {
+    for (const auto& e : kEncodings) {
         QTest::addRow("%s, emptied", e.Name) << Encoded(QStringLiteral("ä"), e.Encoding, "\r\n") << -1 << -1 << false
                                              << Encoded(QString(), e.Encoding, "\r\n");
         if (e.Encoding != teWindows1252)

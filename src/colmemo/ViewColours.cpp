@@ -74,7 +74,7 @@ public:
     // part between its edges (a character's overlap either side) is scanned
     // and coloured, as in the colour memo.
     // The engine asks for every key it draws: each line's answer is measured
-    // once a pass (Forget starts the next).
+    // once a pass (Begin starts the next).
     void VisibleColumns(std::int32_t line, std::int32_t& from, std::int32_t& to) override
     {
         from = std::max(LineIndex(line), 0);
