@@ -4,7 +4,7 @@
 # program and the server are stopped and WORK is removed.
 #
 # start_xvfb: starts Xvfb on a free display (the server picks it and reports
-# it once it is ready) and exports DISPLAY.
+# it once it is ready), makes sure a client can connect, and exports DISPLAY.
 # stop_app: stops the program started as APP, if any, and removes the
 # recovery copies it leaves.
 # ctrl_q_quits WINDOW: Ctrl+Q to the window, then up to 20 s for the program
@@ -122,17 +122,30 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb() {
-    exec 3>"$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-    XVFB=$!
-    exec 3>&-
-    for _ in $(seq 100); do
-        [ -s "$WORK/display" ] && break
-        sleep 0.1
+    local attempt
+    for attempt in 1 2 3; do
+        exec 3>"$WORK/display"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB=$!
+        exec 3>&-
+        for _ in $(seq 100); do
+            [ -s "$WORK/display" ] && break
+            sleep 0.1
+        done
+        if [ ! -s "$WORK/display" ]; then
+            echo "FAIL: Xvfb did not start: $(cat "$WORK/xvfb.log")"
+            return 1
+        fi
+        export DISPLAY=:$(head -n1 "$WORK/display")
+        # A server that another one, ending on the same display number at
+        # the same moment, leaves without a socket reports its display but
+        # takes no client: it is started again on another.
+        sleep 0.3
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        echo "note: Xvfb on $DISPLAY took no client; started again"
+        kill "$XVFB" 2>/dev/null
+        wait "$XVFB" 2>/dev/null
     done
-    if [ ! -s "$WORK/display" ]; then
-        echo "FAIL: Xvfb did not start: $(cat "$WORK/xvfb.log")"
-        return 1
-    fi
-    export DISPLAY=:$(head -n1 "$WORK/display")
+    echo "FAIL: no Xvfb that takes clients: $(cat "$WORK/xvfb.log")"
+    return 1
 }
